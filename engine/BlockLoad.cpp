@@ -1,0 +1,52 @@
+// Loading a saved snapshot block into a module.
+#include "engine/Capacity.h"
+#include "engine/Link.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/BlockCheck.h"
+#include "orderbook/StockHogaModule.h"
+
+namespace {
+
+// A saved link is kept only where it still describes the live order: the
+// order exists, belongs to this code and price, says it is linked, and names
+// this entry's time; and no earlier entry kept it. Everything else is
+// dropped before anything can follow it; tracking then re-locates the order.
+void KeepConsistentLinks(TStockHogaModule& module) {
+  for (int i = 0; i < sha::kLevelCount; ++i) {
+    _sha_index& level = module.m_pIndex[i];
+    for (int j = 0; j < sha::kDetailCount; ++j) {
+      _sha_detail& e = level.detail[j];
+      if (!sha::link::HasLink(e)) continue;
+      SHA_MICHE_INFO* rec = sha::link::Order(e);
+      SHA_TRACE_INFO* t = sha::link::Trace(rec);
+      bool keep = j < level.detail_cnt && rec != nullptr && t != nullptr &&
+                  rec->code == module.m_code && rec->price == level.price &&
+                  t->track_state == 1 &&
+                  ((t->pos_kind == 1 && t->presume_time == e.time) ||
+                   (t->pos_kind == 2 && t->capture_time == e.time));
+      for (int a = 0; keep && a <= i; ++a) {
+        const _sha_index& seen = module.m_pIndex[a];
+        const int end = a == i ? j : sha::kDetailCount;
+        for (int b = 0; keep && b < end; ++b)
+          keep = !sha::link::Links(seen.detail[b], rec);
+      }
+      if (!keep) sha::link::SetOrder(e, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
+  if (module == nullptr || block == nullptr) return false;
+  if (!sha::IsProducibleBlock(*block)) return false;
+  *module << block;
+  KeepConsistentLinks(*module);
+  return true;
+}
+
+void TShaEngine::SetShaData(_sha_data* block) {
+  if (block == nullptr) return;
+  TStockHogaModule* module = GetSHAModule(block->code);
+  if (module != nullptr) LoadBlock(module, block);
+}

@@ -1,0 +1,27 @@
+// Every fixed capacity of the engine, in one place.
+#pragma once
+
+namespace sha {
+
+// Codes at or below this are refused at the boundary.
+constexpr int kCodeFloor = 10000000;
+
+constexpr int kListSlots = 64000;  // slots of every TzList
+constexpr int kLevelCount = 30;    // price levels per instrument
+constexpr int kDetailCount = 500;  // queue entries per level
+constexpr int kQuoteLevels = 10;   // quote levels per side in a packet
+constexpr int kStockLevels = 10;   // levels analysed for stocks
+constexpr int kFoLevels = 5;       // levels analysed for futures/options
+constexpr int kUpperHalf = 15;     // GetNewHoga: below this index shift down
+constexpr int kIoItems = 100;      // records per flow list
+constexpr int kIoFlows = 100;      // flows per price of a watch
+constexpr int kQuoteBufferSlots = 50;   // pending-quote arrays
+constexpr int kQuoteBufferUsable = 49;  // the last slot stays unused
+constexpr int kAccountLen = 11;         // account texts are exactly 11 bytes
+constexpr int kMicheAccountMax = 300;   // pointers per account listing
+constexpr int kRemainArray = 20;        // records of the remaining-volume array
+constexpr int kPowerItems = 22;         // items of SHA_POWER
+constexpr int kPowerLevels = 10;        // prices per side a power query reads
+constexpr int kLogMessageMax = 256;     // message buffer, terminator included
+
+}  // namespace sha

@@ -1,0 +1,154 @@
+// Construction, destruction and the module registry of the engine.
+#include <cstdarg>
+#include <new>
+
+#include "engine/Log.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/StockHogaModule.h"
+
+TShaEngine::TShaEngine()
+    : m_pOrder(nullptr),
+      m_pJubsu(nullptr),
+      m_pMiche(nullptr),
+      m_pShaModule(new TzList),
+      m_pShaHandle(new TzList),
+      m_bDebug(false),
+      m_nMicheSet(0) {
+  m_pOrder = new TzList;
+  m_pJubsu = new TzList;
+  m_pMiche = new TzList;
+}
+
+TShaEngine::~TShaEngine() {
+  ClearList(m_pOrder);
+  delete m_pOrder;
+  ClearList(m_pJubsu);
+  delete m_pJubsu;
+  ClearList(m_pMiche);
+  delete m_pMiche;
+  delete m_pShaHandle;
+  for (int i = 0; i < m_pShaModule->Count; ++i)
+    delete static_cast<TStockHogaModule*>(m_pShaModule->GetItem(i));
+  delete m_pShaModule;
+  m_pOrder = m_pJubsu = m_pMiche = m_pShaHandle = m_pShaModule = nullptr;
+}
+
+void TShaEngine::ClearList(TzList* list) {
+  if (list == nullptr) return;
+  for (int i = 0; i < list->Count; ++i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(list->GetItem(i));
+    if (rec == nullptr) continue;
+    sha::link::FreeTrace(sha::link::Trace(rec));
+    sha::link::FreeOrder(rec);
+  }
+  list->Clear();
+}
+
+TStockHogaModule* TShaEngine::GetSHAModule(int code) {
+  return static_cast<TStockHogaModule*>(
+      m_pShaModule->GetItem(m_pShaModule->Find(code)));
+}
+
+bool TShaEngine::IsExistsCodeSHA(int code) {
+  return m_pShaModule->Find(code) >= 0;
+}
+
+bool TShaEngine::IsExistsCodeSHA(int code, HostHandle handle) {
+  return m_pShaHandle->Find(code, sha::HandleToInt(handle)) >= 0;
+}
+
+TStockHogaModule* TShaEngine::CreateSHAModule(int code) {
+  int at = m_pShaModule->Find(code);
+  if (at >= 0) return static_cast<TStockHogaModule*>(m_pShaModule->GetItem(at));
+  if (m_pShaModule->IsFull()) return nullptr;
+  auto* module = new (std::nothrow) TStockHogaModule(code);
+  if (module == nullptr) return nullptr;
+  if (!module->Valid()) {
+    delete module;
+    return nullptr;
+  }
+  m_pShaModule->Add(code, module);
+  return module;
+}
+
+TStockHogaModule* TShaEngine::CreateSHAModule(int code, HostHandle handle) {
+  const int key2 = sha::HandleToInt(handle);
+  // A pair whose module was deleted by code names no module; it is given the
+  // module made for the code since, if any, never the destroyed one.
+  if (m_pShaHandle->Find(code, key2) >= 0) return GetSHAModule(code);
+  if (m_pShaHandle->IsFull()) return nullptr;
+  TStockHogaModule* module = CreateSHAModule(code);
+  if (module == nullptr) return nullptr;
+  m_pShaHandle->Add(code, key2, module);
+  return module;
+}
+
+void TShaEngine::RemoveModuleAt(int index) {
+  const int code = m_pShaModule->GetKey(index);
+  TraceClear(code);
+  delete static_cast<TStockHogaModule*>(m_pShaModule->GetItem(index));
+  m_pShaModule->Delete(index);
+}
+
+int TShaEngine::DeleteSHAModule(int code) {
+  int at = m_pShaModule->Find(code);
+  if (at < 0) return 0;
+  RemoveModuleAt(at);
+  return 1;
+}
+
+int TShaEngine::DeleteSHAModule(int code, HostHandle handle) {
+  int at = m_pShaHandle->Find(code, sha::HandleToInt(handle));
+  if (at < 0) return 0;
+  m_pShaHandle->Delete(at);
+  if (m_pShaHandle->Find(code) >= 0) return 1;
+  int module_at = m_pShaModule->Find(code);
+  if (module_at >= 0) RemoveModuleAt(module_at);
+  return 2;
+}
+
+int TShaEngine::DeleteSHAModule(HostHandle handle) {
+  const int key2 = sha::HandleToInt(handle);
+  int removed = 0;
+  for (int at = m_pShaHandle->FindKey2(key2); at >= 0;
+       at = m_pShaHandle->FindKey2(key2)) {
+    const int code = m_pShaHandle->GetKey(at);
+    m_pShaHandle->Delete(at);
+    ++removed;
+    if (m_pShaHandle->Find(code) < 0) {
+      int module_at = m_pShaModule->Find(code);
+      if (module_at >= 0) RemoveModuleAt(module_at);
+    }
+  }
+  return removed;
+}
+
+int TShaEngine::GetHandleList(int code, int* handles) {
+  int n = 0;
+  for (int i = 0; i < m_pShaHandle->Count; ++i)
+    if (m_pShaHandle->GetKey(i) == code)
+      handles[n++] = m_pShaHandle->GetKey2(i);
+  return n;
+}
+
+int TShaEngine::TraceClear(int code) {
+  for (int i = m_pMiche->Count - 1; i >= 0; --i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(m_pMiche->GetItem(i));
+    if (rec == nullptr || rec->code != code) continue;
+    if (SHA_TRACE_INFO* t = sha::link::Trace(rec)) t->track_state = 0;
+  }
+  return 0;
+}
+
+void TShaEngine::SetDebug(int code, int flag) {
+  m_bDebug = flag != 0;
+  if (TStockHogaModule* m = GetSHAModule(code)) m->m_bDebug = m_bDebug;
+}
+
+void TShaEngine::LogWrite(const char* fmt, ...) {
+  if (!m_bDebug) return;
+  std::va_list args;
+  va_start(args, fmt);
+  sha::log::WriteV(fmt, args);
+  va_end(args);
+}

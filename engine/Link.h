@@ -1,0 +1,94 @@
+// The 4-byte link fields of the boundary records (an entry's miche, an
+// order's trace, a trace's hoga_data) and the lifetimes of the records they
+// name. Every Part goes through here, so a released or stale link can never
+// reach freed memory: a link resolves only while its record is alive.
+//
+// Where pointers are 4 bytes the field holds the real pointer, which a host
+// may follow; it is still checked against the live records before use.
+// Elsewhere it holds an identifier: slot index plus generation. A slot
+// whose generations are used up is retired rather than reused, so an
+// identifier never comes back; after about four billion records of one
+// kind, new records are refused as if memory had run out.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "sha.h"
+
+namespace sha {
+
+using LinkId = std::uint32_t;
+
+// Identifiers of live objects of one kind.
+class LinkTable {
+ public:
+  LinkId Bind(void* p);  // 0 when no identifier is left
+  void Unbind(LinkId id);
+  void* Resolve(LinkId id) const;  // null for 0, stale or unknown ids
+  std::size_t Live() const { return live_; }
+
+ private:
+  struct Slot {
+    void* p = nullptr;
+    std::uint32_t gen = 0;
+  };
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  std::unordered_map<std::uintptr_t, bool> pointers_;
+#else
+  std::vector<Slot> slots_;
+  std::deque<std::uint32_t> free_;
+#endif
+  std::size_t live_ = 0;
+};
+
+// The engine's three tables.
+struct LinkRegistry {
+  LinkTable orders;  // SHA_MICHE_INFO records of the engine's lists
+  LinkTable traces;  // SHA_TRACE_INFO records
+  LinkTable blocks;  // the snapshot blocks of owning modules
+  // Blocks live inside modules, so their identifiers are kept by address.
+  std::unordered_map<const _sha_data*, LinkId> block_ids;
+};
+
+namespace link {
+
+// Order records and trace records are made and freed only here. A new
+// record is zeroed; null when memory or identifiers ran out.
+SHA_MICHE_INFO* NewOrder();
+void FreeOrder(SHA_MICHE_INFO* rec);  // its trace is not touched
+SHA_TRACE_INFO* NewTrace();
+void FreeTrace(SHA_TRACE_INFO* trace);
+bool IsLiveOrder(const SHA_MICHE_INFO* rec);
+
+// Snapshot blocks: an owning module announces its block for hoga_data.
+void BindBlock(_sha_data* block);
+void UnbindBlock(_sha_data* block);
+
+// entry.miche
+SHA_MICHE_INFO* Order(const _sha_detail& entry);  // live record or null
+void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec);  // null clears
+inline bool HasLink(const _sha_detail& entry) { return entry.miche != 0; }
+bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec);
+
+// rec.trace
+SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec);  // live trace or null
+void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace);
+
+// trace.hoga_data
+_sha_data* Block(const SHA_TRACE_INFO* trace);
+void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block);
+
+// An entry that leaves, merges or is cut loses its link: the linked order,
+// if still alive, is marked as no longer located (track_state and pos_kind
+// 0), then the field is cleared.
+void Release(_sha_detail& entry);
+
+// Clears every link of a loaded level that names no live order, so a saved
+// block can never lead the engine to a released record.
+void DropStaleLinks(_sha_index& level);
+
+}  // namespace link
+}  // namespace sha

@@ -1,0 +1,131 @@
+#include "engine/Registry.h"
+
+#include "engine/Capacity.h"
+#include "engine/Log.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/BlockCheck.h"
+#include "orderbook/StockHogaModule.h"
+
+namespace sha::registry {
+namespace {
+bool Refused(int code) { return code <= kCodeFloor; }
+}  // namespace
+
+int IsExist(int code) {
+  if (Refused(code)) {
+    ShaLogWrite(text::kIsExistCodeError, code);
+    return 0;
+  }
+  if (TheEngine().IsExistsCodeSHA(code)) return 1;
+  ShaLogWrite(text::kIsExistNoModule, code);
+  return 0;
+}
+
+int Create(int code, _sha_data* block) {
+  TShaEngine& engine = TheEngine();
+  if (Refused(code)) {
+    ShaLogWrite(text::kCreateCodeError, code);
+    return 0;
+  }
+  if (engine.IsExistsCodeSHA(code)) {
+    ShaLogWrite(text::kCreateExists, code);
+    return 0;
+  }
+  // A block that could not have come from this library would lead later
+  // packets outside the levels: nothing is created for it.
+  if (block != nullptr && !IsProducibleBlock(*block)) {
+    ShaLogWrite(text::kCreateBlockRefused, code);
+    return 0;
+  }
+  TStockHogaModule* module = engine.CreateSHAModule(code);
+  if (module == nullptr) {
+    ShaLogWrite(text::kCreateFailed, code);
+    return 0;
+  }
+  if (block != nullptr) {
+    engine.LoadBlock(module, block);
+    engine.SetMySeqNo(code);
+  }
+  ShaLogWrite(text::kCreateDone, code);
+  return 1;
+}
+
+int CreateByHandle(int code, int handle) {
+  TShaEngine& engine = TheEngine();
+  if (Refused(code)) {
+    ShaLogWrite(text::kCreateByHandleError, code, handle);
+    return -1;
+  }
+  const HostHandle h = HandleFromInt(handle);
+  const bool registered = engine.IsExistsCodeSHA(code, h);
+  // A registered pair answers 1 even when its module was deleted by code.
+  if (engine.CreateSHAModule(code, h) == nullptr && !registered) {
+    ShaLogWrite(text::kCreateByHandleError, code, handle);
+    return 0;
+  }
+  engine.SetMySeqNo(code);
+  ShaLogWrite(text::kCreateByHandleOk, code, handle);
+  return 1;
+}
+
+int Delete(int code) {
+  if (Refused(code)) {
+    ShaLogWrite(text::kDeleteError, code);
+    return 0;
+  }
+  ShaLogWrite(text::kDeleteOk, code);
+  return TheEngine().DeleteSHAModule(code);
+}
+
+int DeleteByHandle(int code, int handle) {
+  if (Refused(code)) {
+    ShaLogWrite(text::kDeleteByHandleError, code, handle);
+    return -1;
+  }
+  ShaLogWrite(text::kDeleteByHandleOk, code, handle);
+  return TheEngine().DeleteSHAModule(code, HandleFromInt(handle));
+}
+
+int DeleteAllByHandle(int handle) {
+  ShaLogWrite(text::kDeleteAllByHandle, handle);
+  return TheEngine().DeleteSHAModule(HandleFromInt(handle));
+}
+
+int GetHandleList(int code, int* handles) {
+  if (Refused(code) || handles == nullptr) return 0;
+  return TheEngine().GetHandleList(code, handles);
+}
+
+int IsExistByHandle(int code, int handle) {
+  if (Refused(code)) return 0;
+  return TheEngine().IsExistsCodeSHA(code, HandleFromInt(handle)) ? 1 : 0;
+}
+
+int CreateDummy(int code) {
+  if (Refused(code) || TheEngine().CreateSHAModule(code) == nullptr) {
+    ShaLogWrite(text::kCreateDummyError, code);
+    return 0;
+  }
+  ShaLogWrite(text::kCreateDummyOk, code);
+  return 1;
+}
+
+void Set(int code, _sha_data* block) {
+  TShaEngine& engine = TheEngine();
+  if (Refused(code) || block == nullptr) return;
+  TStockHogaModule* module = engine.GetSHAModule(code);
+  if (module == nullptr) return;
+  if (!engine.LoadBlock(module, block)) {
+    ShaLogWrite(text::kSetBlockRefused, code);
+    return;
+  }
+  engine.SetMySeqNo(code);
+}
+
+_sha_data* Get(int code) {
+  if (Refused(code)) return nullptr;
+  TStockHogaModule* module = TheEngine().GetSHAModule(code);
+  return module == nullptr ? nullptr : module->m_pData;
+}
+
+}  // namespace sha::registry

@@ -1,0 +1,110 @@
+// The single engine of the process: the module registry, the user's own
+// orders and the engine-wide switches.
+#pragma once
+
+#include "engine/Export.h"
+#include "engine/Link.h"
+#include "engine/TzList.h"
+#include "sha.h"
+
+class TStockHogaModule;
+
+class SHA_CLASS TShaEngine {
+ public:
+  TShaEngine();
+  ~TShaEngine();
+  TShaEngine(const TShaEngine&) = delete;
+  TShaEngine& operator=(const TShaEngine&) = delete;
+
+  // ---- registry ----
+  void ClearList(TzList* list);
+  TStockHogaModule* CreateSHAModule(int code);
+  TStockHogaModule* CreateSHAModule(int code, HostHandle handle);
+  int DeleteSHAModule(int code);
+  int DeleteSHAModule(int code, HostHandle handle);
+  int DeleteSHAModule(HostHandle handle);
+  bool IsExistsCodeSHA(int code);
+  bool IsExistsCodeSHA(int code, HostHandle handle);
+  TStockHogaModule* GetSHAModule(int code);
+  int TraceClear(int code);
+  int GetHandleList(int code, int* handles);
+  void SetShaData(_sha_data* block);
+  // Loads a block into a module and re-runs own-order tracking; false when
+  // the block is one the library could not have produced.
+  bool LoadBlock(TStockHogaModule* module, _sha_data* block);
+
+  // ---- packets ----
+  void UpdateHoga(_sha_hoga_packet* packet);
+  void UpdateSise(_sha_sise_packet* packet);
+  void UpdateFOHoga(_sha_fo_hoga_packet* packet);
+  void UpdateFOSise(_sha_fo_hoga_packet* packet);
+
+  // ---- code conversion ----
+  int ksc2anchor(const char* text, char kind);
+  char* asciiTocode_set(char c, char* out);
+  char fo_yearcode_set(char c);
+  char* str_trim_right(char* s, char c);
+
+  // ---- diagnostics ----
+  void SetDebug(int code, int flag);
+  void SetLogging(int code, int filter, HostHandle handle, int flag);
+  void LogWrite(const char* fmt, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+
+  // ---- own-order events ----
+  void SetReal(SHA_REAL_INFO* event);
+  void AddMiche(SHA_REAL_INFO* event, int time);
+  void AddOrder(SHA_REAL_INFO* event);
+  void AddJubsu(SHA_REAL_INFO* event);
+  int UpdateJubsuByRealData(SHA_REAL_INFO* event);
+  void SetCancelInfo(SHA_REAL_INFO* event);
+  void DeleteCancelInfo(SHA_REAL_INFO* event);
+
+  // ---- open-order registry ----
+  void SetMiche(const char* account, int list_cnt, SHA_MICHE_INFO* list);
+  SHA_MICHE_INFO* GetMiche(const char* account, int ord_no);
+  SHA_MICHE_INFO* GetMicheByJumNo(const char* account, int ord_no);
+  SHA_MICHE_INFO* GetMicheByOrgJumNo(const char* account, int ord_no);
+  int GetMicheAccount(const char* account, SHA_MICHE_INFO** out);
+  void ClearMiche(const char* account);
+  int CountMiche();
+  int CheckMiche();
+
+  // ---- queue-position tracking ----
+  void SetTraceInfo(SHA_MICHE_INFO* record);
+  void InspectSeqNo(int code, int time);
+  void SetMySeqNo(int code);
+  void FindPresumptioSeqNo(SHA_MICHE_INFO* record, TStockHogaModule* module);
+  void FindCaptureSeqNo(SHA_MICHE_INFO* record, TStockHogaModule* module);
+  void ResetHogaLumenLink(SHA_MICHE_INFO* record);
+
+  // ---- remaining volume ----
+  void GetRemainOrderVol(_sha_index* level, SHA_MICHE_INFO* order,
+                         SHA_REMAIN_ORDER_VOL* out);
+  int GetRemainOrderVolbyOrdNo(const char* account, int ord_no,
+                               SHA_REMAIN_ORDER_VOL* out);
+  int GetRemainOrderVolArray(const char* account, int code,
+                             SHA_REMAIN_ORDER_VOL* out);
+  _sha_index* GetShaPricebyOrdNo(const char* account, int ord_no);
+  _sha_detail* GetShaDetailbyOrdNo(const char* account, int ord_no);
+
+  TzList* m_pOrder;
+  TzList* m_pJubsu;
+  TzList* m_pMiche;
+  TzList* m_pShaModule;
+  TzList* m_pShaHandle;
+  bool m_bDebug;
+  int m_nMicheSet;
+
+  // Identifiers behind the records' 4-byte link fields.
+  sha::LinkRegistry m_links;
+
+ private:
+  void RemoveModuleAt(int index);
+};
+
+// The engine in static storage; valid while the library is loaded.
+TShaEngine& TheEngine();

@@ -1,0 +1,51 @@
+// The one container: a fixed block of 64,000 slots filled from the front and
+// searched linearly, first match winning. It never owns its Items.
+#pragma once
+
+#include "engine/Capacity.h"
+
+struct TzSlot {
+  void* Item;
+  int Key;
+  int Key2;
+};
+
+class TzList {
+ public:
+  TzList();
+  ~TzList();
+  TzList(const TzList&) = delete;
+  TzList& operator=(const TzList&) = delete;
+
+  // Each gives the new slot's index, or -1 when the list is full (the
+  // addition is lost) or its storage could not be had.
+  int Add(void* item);
+  int Add(int key, void* item);
+  int Add(int key, int key2, void* item);
+
+  // Closes the gap, keeping the order of the others; gives the new Count.
+  // An index outside 0..Count-1 changes nothing.
+  int Delete(int index);
+  void Clear();
+
+  int Find(int key) const;
+  int Find(int key, int key2) const;
+  int FindKey2(int key2) const;
+
+  void* GetItem(int index) const;
+  int GetKey(int index) const;
+  int GetKey2(int index) const;
+
+  // Orders Items that are SHA_MICHE_INFO records by ord_no with the exchange
+  // sort hosts have always seen (not stable); keys stay in their slots.
+  int Sort();
+
+  bool IsFull() const { return Count >= sha::kListSlots || slots == nullptr; }
+  bool Valid() const { return slots != nullptr; }
+
+ private:
+  TzSlot* slots;
+
+ public:
+  int Count;
+};
