@@ -14,3 +14,12 @@ void TStockHogaModule::ResetHogaPrice(int index) {
 void TStockHogaModule::ClearHogaPrice(_sha_index* level) {
   std::memset(level, 0, sizeof(_sha_index));
 }
+
+_sha_index* TStockHogaModule::GetHogaPrice(int price) {
+  if (price <= 0) return nullptr;
+  for (int i = 0; i < sha::kLevelCount; ++i) {
+    if (m_pIndex[i].price == price) return &m_pIndex[i];
+    if (m_pIndex[i].price == 0) return nullptr;  // empty slots come last
+  }
+  return nullptr;
+}

@@ -78,6 +78,10 @@ class SHA_CLASS TStockHogaModule {
   void SetHogaIoJJ(int side, _sha_packet* kos, _sha_index* new_level,
                    _sha_index* cancel_level, int j_new, int j_cancel);
   void SetSHAIo(int code, int filter, int count, SHA_EVENT* events);
+  // Puts every watch's io_price slot j back on the price at table index j,
+  // keeping the records of prices still held; the closing step of
+  // GetResetEmptyHoga for both sides.
+  void RealignShaIo(_sha_packet* kos);
 
   // Writes one line to the debug log while m_bDebug is on.
   void LogWrite(const char* fmt, ...)
