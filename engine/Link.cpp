@@ -81,6 +81,13 @@ namespace {
 
 LinkRegistry& Tables() { return TheEngine().m_links; }
 
+// A field's value as a table key, whether it holds a pointer or an id.
+template <typename T>
+LinkId FieldId(T* p) {
+  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
+}
+inline LinkId FieldId(std::uint32_t id) { return id; }
+
 template <typename T>
 T* Make(LinkTable& table) {
   auto* rec = static_cast<T*>(std::calloc(1, sizeof(T)));
@@ -116,7 +123,7 @@ void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 
 SHA_MICHE_INFO* Order(const _sha_detail& entry) {
   return static_cast<SHA_MICHE_INFO*>(
-      Tables().orders.Resolve(static_cast<LinkId>(entry.miche)));
+      Tables().orders.Resolve(FieldId(entry.miche)));
 }
 
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
@@ -135,7 +142,7 @@ bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return nullptr;
   return static_cast<SHA_TRACE_INFO*>(
-      Tables().traces.Resolve(static_cast<LinkId>(rec->trace)));
+      Tables().traces.Resolve(FieldId(rec->trace)));
 }
 
 void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
@@ -150,7 +157,7 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
 _sha_data* Block(const SHA_TRACE_INFO* trace) {
   if (trace == nullptr) return nullptr;
   return static_cast<_sha_data*>(
-      Tables().blocks.Resolve(static_cast<LinkId>(trace->hoga_data)));
+      Tables().blocks.Resolve(FieldId(trace->hoga_data)));
 }
 
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {
