@@ -11,7 +11,7 @@ install(TARGETS sha EXPORT shaTargets
 install(FILES ${PROJECT_SOURCE_DIR}/include/sha.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/engine/sha.def
+  install(FILES ${PROJECT_BINARY_DIR}/sha.def
     DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 

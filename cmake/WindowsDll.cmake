@@ -5,14 +5,20 @@ if(NOT WIN32)
   return()
 endif()
 
-target_sources(sha PRIVATE ${PROJECT_SOURCE_DIR}/engine/sha.def)
+set(SHA_DEF ${PROJECT_BINARY_DIR}/sha.def)
+add_custom_command(OUTPUT ${SHA_DEF}
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
+    -DSTATIC_LIB=$<TARGET_FILE:sha_static>
+    -DDEF_IN=${PROJECT_SOURCE_DIR}/engine/sha.def -DDEF_OUT=${SHA_DEF}
+    -P ${PROJECT_SOURCE_DIR}/cmake/filter_def.cmake
+  DEPENDS sha_static ${PROJECT_SOURCE_DIR}/engine/sha.def
+    ${PROJECT_SOURCE_DIR}/cmake/filter_def.cmake
+  VERBATIM)
+target_sources(sha PRIVATE ${SHA_DEF})
 set_target_properties(sha PROPERTIES
   PREFIX ""
-  IMPORT_PREFIX "lib"
-  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/sha.def)
+  IMPORT_PREFIX "lib")
 if(MINGW)
-  # --kill-at would strip nothing here (every export is cdecl); it is the
-  # .def file that fixes the names. -static pulls libstdc++, libgcc and
-  # winpthread into the DLL.
+  # -static pulls libstdc++, libgcc and winpthread into the DLL.
   target_link_options(sha PRIVATE -static -Wl,--no-undefined)
 endif()

@@ -26,3 +26,6 @@ find_program(SHA_WINE wine)
 if(SHA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SHA_WINE})
 endif()
+
+# Test lists are read when ctest runs, inside the wine the test run starts.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

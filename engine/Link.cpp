@@ -23,6 +23,23 @@ LinkId LinkTable::Bind(const void* p) {
 
 void LinkTable::Unbind(const void* p) { ids_.erase(p); }
 
+namespace {
+// At most about 10 MB of released records per kind.
+constexpr std::size_t kRetired = 65536;
+}  // namespace
+
+void LinkTable::Retire(void* memory) {
+  retired_.push_back(memory);
+  if (retired_.size() > kRetired) {
+    std::free(retired_.front());
+    retired_.pop_front();
+  }
+}
+
+LinkTable::~LinkTable() {
+  for (void* memory : retired_) std::free(memory);
+}
+
 void* LinkTable::Resolve(LinkId id) const {
   const void* p =
       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id));
@@ -103,7 +120,11 @@ template <typename T>
 void Free(LinkTable& table, T* rec) {
   if (rec == nullptr) return;
   table.Unbind(rec);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  table.Retire(rec);
+#else
   std::free(rec);
+#endif
 }
 
 }  // namespace
