@@ -75,10 +75,10 @@ TEST(Feed, PacketsWithoutAModuleAreLoggedByTheEngine) {
   sha_set_fo_sise(&f);
   sha_set_debug(11000402, 0);
   const std::string log = Log();
-  for (const char* name : {"UpdateHoga", "UpdateSise", "UpdateFOHoga",
-                           "UpdateFOSise"})
-    EXPECT_TRUE(Logged(log, std::string("[") + name +
-                                "] code[11000402] 호가모듈 Not Exist.."))
+  for (const char* name :
+       {"UpdateHoga", "UpdateSise", "UpdateFOHoga", "UpdateFOSise"})
+    EXPECT_TRUE(Logged(
+        log, std::string("[") + name + "] code[11000402] 호가모듈 Not Exist.."))
         << log;
 }
 
@@ -138,17 +138,16 @@ TEST(ModuleLog, NullAndForeignRecordsAreLoggedWithTheirAnalysisName) {
   EXPECT_EQ(m.m_pIndex[0].price, 0);
   const std::string log = Log();
   const std::string codes = "code[11000405] m_code[11000404]";
-  for (const std::string& line :
-       {std::string("[AnalysisHoga] shp = NULL"),
-        "[AnalysisHoga] 코드 불일치  shp->" + codes,
-        std::string("[AnalysisSHA] KOS = NULL"),
-        "[AnalysisSHA] 코드 불일치  kos->" + codes,
-        std::string("[AnalysisFOHoga] shp = NULL"),
-        "[AnalysisFOHoga] 코드 불일치  shp->" + codes,
-        std::string("[AnalysisFOSise] ssp = NULL"),
-        "[AnalysisFOSise] 코드 불일치  ssp->" + codes,
-        std::string("[AnalysisFOSHA] KOS = NULL"),
-        "[AnalysisFOSHA] 코드 불일치  kos->" + codes})
+  for (const std::string& line : {std::string("[AnalysisHoga] shp = NULL"),
+                                  "[AnalysisHoga] 코드 불일치  shp->" + codes,
+                                  std::string("[AnalysisSHA] KOS = NULL"),
+                                  "[AnalysisSHA] 코드 불일치  kos->" + codes,
+                                  std::string("[AnalysisFOHoga] shp = NULL"),
+                                  "[AnalysisFOHoga] 코드 불일치  shp->" + codes,
+                                  std::string("[AnalysisFOSise] ssp = NULL"),
+                                  "[AnalysisFOSise] 코드 불일치  ssp->" + codes,
+                                  std::string("[AnalysisFOSHA] KOS = NULL"),
+                                  "[AnalysisFOSHA] 코드 불일치  kos->" + codes})
     EXPECT_TRUE(Logged(log, line)) << line << "\n" << log;
 }
 

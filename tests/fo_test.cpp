@@ -14,8 +14,8 @@
 
 namespace {
 
-using shatest::LevelIs;
 using shatest::Ladder;
+using shatest::LevelIs;
 using shatest::Side;
 
 class FoBook : public shatest::BookSession {
