@@ -199,6 +199,36 @@ BENCHMARK(BM_IoPowerRatio);
 BENCHMARK(BM_ChGetPower);
 BENCHMARK(BM_ChPowerRatio);
 
+// ---- packets ----
+
+// Quotes alternating between two books that differ at a few prices, with a
+// shift of the whole book every eighth packet so levels vanish and arrive.
+void BM_QuotePacket(benchmark::State& state) {
+  sha_delete(kCode);
+  sha_create_dummy(kCode);
+  for (int w = 0; w < state.range(0); ++w)
+    sha_io_create(kCode, 100 * (w + 1), 1);
+  _sha_hoga_packet p[16] = {};
+  for (int k = 0; k < 16; ++k) {
+    const int best = 1000 + (k / 8);
+    p[k].code = kCode;
+    p[k].time = 90000 + k;
+    for (int i = 0; i < 10; ++i) {
+      p[k].hoga[i].medo_price = best + i;
+      p[k].hoga[i].mesu_price = best - 1 - i;
+      p[k].hoga[i].medo_qty = 5000 + ((k + i) % 3) * 700;
+      p[k].hoga[i].mesu_qty = 5000 + ((k + 2 * i) % 4) * 400;
+    }
+  }
+  int k = 0;
+  for (auto _ : state) {
+    sha_set_hoga(&p[k]);
+    k = (k + 1) % 16;
+  }
+  sha_delete(kCode);
+}
+BENCHMARK(BM_QuotePacket)->Arg(0)->Arg(1)->Arg(4)->Arg(16);
+
 }  // namespace
 
 BENCHMARK_MAIN();
