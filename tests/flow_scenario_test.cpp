@@ -218,4 +218,31 @@ TEST_F(FlowScenario, WatchesStayOnTheTableThroughARandomWalk) {
   EXPECT_NE(sha_io_get_power(kCode, 1, 2, &rec), -1);
 }
 
+// Futures and options packets re-align the watches the same way.
+TEST_F(FlowScenario, FuturesPacketsKeepTheWatchesOnTheTable) {
+  std::mt19937 rng(11);
+  int best = 300;
+  for (int step = 0; step < 400; ++step) {
+    if (rng() % 3 == 0) best += static_cast<int>(rng() % 7) - 3;
+    _sha_fo_hoga_packet p{};
+    p.code = kCode;
+    p.time = ++time;
+    if (rng() % 4 == 0) vol += 1 + static_cast<int>(rng() % 50);
+    p.vol = vol;
+    p.price = rng() % 2 ? best : best - 1;
+    for (int i = 0; i < 10; ++i) {
+      p.hoga[i].medo_price = i < 5 || rng() % 2 ? best + i : 0;
+      p.hoga[i].mesu_price = i < 5 || rng() % 2 ? best - 1 - i : 0;
+      p.hoga[i].medo_qty = 1 + static_cast<int>(rng() % 3000);
+      p.hoga[i].mesu_qty = 1 + static_cast<int>(rng() % 3000);
+    }
+    if (rng() % 2)
+      sha_set_fo_hoga(&p);
+    else
+      sha_set_fo_sise(&p);
+    ExpectAligned();
+    if (HasFatalFailure()) return;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "sha.h"
@@ -61,6 +62,17 @@ void ExpectItem(const SHA_IO_ITEM& it, int io_tp, int price, int level, int qty,
   EXPECT_EQ(it.level, level);
   EXPECT_EQ(it.qty, qty);
   EXPECT_EQ(it.seq, seq);
+}
+
+TEST_F(ClassifyTest, AWatchOffTheTableIsStillFoundByPrice) {
+  SHA_IO* io = Watch(1);
+  io->code = kCode + 5;  // never re-aligned for this module's packets
+  std::swap(io->io_price[0], io->io_price[2]);
+  Level(101)->new_qty = 40;
+  mod->SetHogaIo(&kos);
+  EXPECT_EQ(io->io_price[0].price, 101);
+  EXPECT_EQ(io->io_price[0].flow_cnt, 1);
+  EXPECT_EQ(io->io_price[2].flow_cnt, 0);
 }
 
 TEST_F(ClassifyTest, NewCancelAndSmallExecution) {
