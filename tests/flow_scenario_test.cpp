@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -72,6 +73,32 @@ class FlowScenario : public ::testing::Test {
         ASSERT_EQ(io->io_price[j].price, d->index[j].price)
             << "slot " << j << " after time " << time;
   }
+  // Follows the per-price record counts of the filter-1 watch from the
+  // levels' per-packet fields, so records that drift off their price show.
+  void Follow(int packet_time) {
+    const _sha_data* d = sha_get(kCode);
+    std::map<int, int> kept;
+    for (const _sha_index& level : d->index)
+      if (level.price > 0) kept[level.price] = counts[level.price];
+    counts.swap(kept);
+    if (d->last.time != packet_time) return;  // nothing was analysed
+    for (int i = 0; i < 10; ++i)
+      for (int p : {d->last.hoga[i].medo_price, d->last.hoga[i].mesu_price}) {
+        const _sha_index* level = sha_get_price(kCode, p);
+        if (level == nullptr) continue;
+        int& n = counts[p];
+        n += (level->che_qty > 0 && d->last.price == p) + (level->new_qty > 0) +
+             (level->cancel_qty > 0);
+        if (n > 100) n = 100;
+      }
+    for (int j = 0; j < 30; ++j) {
+      const SHA_IO_PRICE& slot = all->io_price[j];
+      if (slot.price > 0) {
+        ASSERT_EQ(slot.flow_cnt, counts[slot.price])
+            << "price " << slot.price << " at time " << time;
+      }
+    }
+  }
   SHA_IO_PRICE* At(SHA_IO* io, int price) {
     for (SHA_IO_PRICE& s : io->io_price)
       if (s.price == price) return &s;
@@ -80,6 +107,7 @@ class FlowScenario : public ::testing::Test {
 
   SHA_IO* big = nullptr;
   SHA_IO* all = nullptr;
+  std::map<int, int> counts;
   int time = 90000;
   int vol = 0;
 };
@@ -207,10 +235,12 @@ TEST_F(FlowScenario, WatchesStayOnTheTableThroughARandomWalk) {
       b.bid_qty[i] = 1 + static_cast<int>(rng() % 3000);
     }
     Quote(b);
+    Follow(time);
     if (HasFatalFailure()) return;
     if (rng() % 3 == 0) {
       Trade(rng() % 2 ? b.ask_price[0] : b.bid_price[0],
             1 + static_cast<int>(rng() % 2000));
+      Follow(time);
       if (HasFatalFailure()) return;
     }
   }
@@ -241,6 +271,7 @@ TEST_F(FlowScenario, FuturesPacketsKeepTheWatchesOnTheTable) {
     else
       sha_set_fo_sise(&p);
     ExpectAligned();
+    Follow(p.time);
     if (HasFatalFailure()) return;
   }
 }
