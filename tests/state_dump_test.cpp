@@ -62,6 +62,21 @@ std::string LevelLine(const _sha_index& level,
   return line;
 }
 
+struct Flow {
+  std::string label;
+  int qty;
+};
+
+std::string FlowLine(const SHA_IO_PRICE& at, const std::vector<Flow>& flows) {
+  std::string line = Format("[%8d, %3d]\t", at.price, at.flow_cnt);
+  for (const Flow& flow : flows) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%s, %d]\t", flow.label.c_str(), flow.qty);
+    line += buf;
+  }
+  return line;
+}
+
 // The dump as text: the power header, one line per level, the flow header
 // of `filter`, one line per flow price.
 std::string Dump(const std::vector<std::string>& levels, int filter,
@@ -104,16 +119,24 @@ class StateDump : public ::testing::Test {
   }
 
   // Links an own order located as (track_state, pos_kind) to the entry.
-  void LinkOrder(_sha_detail& entry, int track_state, int pos_kind) {
+  SHA_MICHE_INFO* LinkOrder(_sha_detail& entry, int track_state, int pos_kind) {
     SHA_MICHE_INFO* rec = sha::link::NewOrder();
+    if (rec == nullptr) return nullptr;
+    orders_.push_back(rec);
     SHA_TRACE_INFO* trace = sha::link::NewTrace();
-    ASSERT_NE(rec, nullptr);
-    ASSERT_NE(trace, nullptr);
+    if (trace == nullptr) return nullptr;
     sha::link::SetTrace(rec, trace);
     trace->track_state = track_state;
     trace->pos_kind = pos_kind;
     sha::link::SetOrder(entry, rec);
-    orders_.push_back(rec);
+    return rec;
+  }
+
+  static void SetFlow(SHA_IO_PRICE& at, int j, int io_tp, int qty) {
+    at.flow[j].io_tp = io_tp;
+    at.flow[j].time = 90000 + j;
+    at.flow[j].qty = qty;
+    at.flow[j].seq = j + 1;
   }
 
   std::string DecodedDump() {
@@ -131,9 +154,9 @@ class StateDump : public ::testing::Test {
 void ExpectLines(const std::string& got, const std::string& want) {
   const std::vector<std::string> got_lines = Lines(got);
   const std::vector<std::string> want_lines = Lines(want);
-  ASSERT_EQ(got_lines.size(), want_lines.size());
-  for (std::size_t i = 0; i < want_lines.size(); ++i)
+  for (std::size_t i = 0; i < want_lines.size() && i < got_lines.size(); ++i)
     EXPECT_EQ(got_lines[i], want_lines[i]) << "line " << i;
+  EXPECT_EQ(got_lines.size(), want_lines.size());
 }
 
 // The headers as a reader sees them: a blank line, then the title bar.
@@ -163,13 +186,40 @@ TEST_F(StateDump, QueuesPrintEverySlotWithItsLabel) {
        {{40, 90102}, {25, 90101}, {70, 90101}, {15, 90010}, {200, 90000}});
   Level(2).lump_flag = 1;
   Level(2).lump_qty = 200;
-  LinkOrder(Level(2).detail[0], 1, 2);
-  LinkOrder(Level(2).detail[2], 1, 1);
-  LinkOrder(Level(2).detail[3], 0, 2);
+  ASSERT_NE(LinkOrder(Level(2).detail[0], 1, 2), nullptr);
+  ASSERT_NE(LinkOrder(Level(2).detail[2], 1, 1), nullptr);
+  ASSERT_NE(LinkOrder(Level(2).detail[3], 0, 2), nullptr);
   // A side-0 level below carries the last bid label on.
   Fill(Level(3), 9900, 0, {{5, 90400}});
   // A level of price 0 is never printed, whatever it holds.
   Fill(Level(4), 0, 1, {{99, 90500}});
+
+  // The watch of filter 5 for this handle: its per-price records follow the
+  // table, so slot 1 is the ask price and slot 2 the bid price.
+  SHA_IO* io = module_->CreateShaIo(5, sha::HandleFromInt(kHandle));
+  ASSERT_NE(io, nullptr);
+  ASSERT_EQ(io->io_price[1].price, 10100);
+  SHA_IO_PRICE& ask = io->io_price[1];
+  ask.flow_cnt = 5;
+  SetFlow(ask, 0, 0, 8);  // no kind of its own, nothing chosen before
+  SetFlow(ask, 1, 1, 30);
+  SetFlow(ask, 2, -1, 0);  // empty slots are skipped
+  SetFlow(ask, 3, 2, -20);
+  SetFlow(ask, 4, 0, -7);  // carries the execution label on
+  SHA_IO_PRICE& bid = io->io_price[2];
+  bid.flow_cnt = 5;
+  SetFlow(bid, 0, 9, 12);  // carries on across prices
+  SetFlow(bid, 1, -1, 40);
+  SetFlow(bid, 2, -2, -15);
+  SetFlow(bid, 3, -3, -5);
+  SetFlow(bid, 4, 3, -6);
+  SetFlow(bid, 60, -1, 3);  // beyond flow_cnt, still printed
+  // A record without a price is never printed.
+  SetFlow(io->io_price[7], 0, 1, 99);
+  // Another handle's watch of another filter stays out of the dump.
+  SHA_IO* other = module_->CreateShaIo(6, sha::HandleFromInt(kHandle + 1));
+  ASSERT_NE(other, nullptr);
+  SetFlow(other->io_price[1], 0, 1, 55);
 
   sha_set_logging(kCode, 5, kHandle, 1);
 
@@ -185,7 +235,22 @@ TEST_F(StateDump, QueuesPrintEverySlotWithItsLabel) {
                     mesu),
           LevelLine(Level(3), {}, mesu),
       },
-      5, {});
+      5,
+      {
+          // A price with nothing recorded still has its line.
+          FlowLine(io->io_price[0], {}),
+          FlowLine(ask, {{"", 8},
+                         {medo, 30},
+                         {readable::kLabelMedoChe, -20},
+                         {readable::kLabelMedoChe, -7}}),
+          FlowLine(bid, {{readable::kLabelMedoChe, 12},
+                         {mesu, 40},
+                         {readable::kLabelMesuChe, -15},
+                         {readable::kLabelMesuChe, -5},
+                         {readable::kLabelMedoChe, -6},
+                         {mesu, 3}}),
+          FlowLine(io->io_price[3], {}),
+      });
   ExpectLines(DecodedDump(), want);
 }
 
@@ -193,8 +258,14 @@ TEST_F(StateDump, LumpHeadOfAnAskLevelAndATrailingSideZeroLevel) {
   Fill(Level(0), 10100, 1, {{30, 90105}, {80, 90000}});
   Level(0).lump_flag = 1;
   Level(0).lump_qty = 80;
-  LinkOrder(Level(0).detail[0], 1, 1);
-  Fill(Level(1), 10000, 0, {{5, 90400}, {6, 90300}});
+  ASSERT_NE(LinkOrder(Level(0).detail[0], 1, 1), nullptr);
+  Fill(Level(1), 10000, 0, {{5, 90400}, {6, 90300}, {7, 90200}});
+  // A link whose order has been released names nothing any more.
+  SHA_MICHE_INFO* gone = LinkOrder(Level(1).detail[1], 1, 2);
+  ASSERT_NE(gone, nullptr);
+  orders_.pop_back();
+  sha::link::FreeTrace(sha::link::Trace(gone));
+  sha::link::FreeOrder(gone);
 
   sha_set_logging(kCode, 1, kHandle, 1);
 
@@ -211,11 +282,33 @@ TEST_F(StateDump, LumpHeadOfAnAskLevelAndATrailingSideZeroLevel) {
   ExpectLines(DecodedDump(), want);
 }
 
-TEST_F(StateDump, FlowHeaderShowsTheFilterAsPassed) {
-  sha_set_logging(kCode, 0, kHandle, 1);
-  ExpectLines(DecodedDump(), Dump({}, 0, {}));
-  sha_set_logging(kCode, -7, kHandle, 1);
-  ExpectLines(DecodedDump(), Dump({}, -7, {}));
+// A filter of 0 or less reaches the watch of filter 1, yet the header shows
+// the filter as passed.
+TEST_F(StateDump, FilterUpToZeroDumpsTheWatchOfOne) {
+  Fill(Level(0), 10100, 1, {{30, 90105}});
+  SHA_IO* io = module_->CreateShaIo(1, sha::HandleFromInt(kHandle));
+  ASSERT_NE(io, nullptr);
+  io->io_price[0].flow_cnt = 1;
+  SetFlow(io->io_price[0], 0, -2, -30);
+  const std::string level = LevelLine(Level(0), {}, readable::kLabelMedo);
+  const std::string flow =
+      FlowLine(io->io_price[0], {{readable::kLabelMesuChe, -30}});
+
+  for (int filter : {0, -7, 1}) {
+    sha_set_logging(kCode, filter, kHandle, 1);
+    ExpectLines(DecodedDump(), Dump({level}, filter, {flow}));
+  }
+}
+
+TEST_F(StateDump, WithoutAWatchTheDumpEndsAfterTheFlowHeader) {
+  Fill(Level(0), 10100, 1, {{30, 90105}});
+  ASSERT_NE(module_->CreateShaIo(1, sha::HandleFromInt(kHandle)), nullptr);
+  const std::string level = LevelLine(Level(0), {}, readable::kLabelMedo);
+
+  sha_set_logging(kCode, 1, kHandle + 1, 1);
+  ExpectLines(DecodedDump(), Dump({level}, 1, {}));
+  sha_set_logging(kCode, 2, kHandle, 1);
+  ExpectLines(DecodedDump(), Dump({level}, 2, {}));
 }
 
 TEST_F(StateDump, FlagZeroLeavesAnExistingDumpUntouched) {
