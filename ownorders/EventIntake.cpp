@@ -102,9 +102,14 @@ void TShaEngine::SetReal(SHA_REAL_INFO* event) {
                                : (whole ? sha::text::kRealFullCancel
                                         : sha::text::kRealPartCancel);
       if (!whole) {
-        // What is left is no longer the quantity that was captured.
+        // What is left is no longer the quantity that was captured. The
+        // link stays, so the presumed time becomes that of the entry it
+        // names: a reload finds the entry again by it.
         SHA_TRACE_INFO* tr = sha::link::Trace(rec);
-        if (tr != nullptr && tr->pos_kind == 2) tr->pos_kind = 1;
+        if (tr != nullptr && tr->pos_kind == 2) {
+          tr->pos_kind = 1;
+          if (tr->track_state == 1) tr->presume_time = tr->capture_time;
+        }
       }
       LogWrite(line, texts.gubun, e.order_gubun, rec->code, rec->ord_no,
                rec->rcv_time, rec->price, e.order_qty, rec->che_remn_qty);
