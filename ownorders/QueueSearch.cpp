@@ -35,14 +35,18 @@ int StartIndex(const _sha_index& level, int t, StartKind* kind) {
 
 int LinkedAt(const _sha_index& level, const SHA_MICHE_INFO* rec) {
   const int n = EntryCount(level);
+  // Most entries link nothing: that is told without a lookup.
   for (int i = 0; i < n; ++i)
-    if (link::Links(level.detail[i], rec)) return i;
+    if (link::HasLink(level.detail[i]) && link::Links(level.detail[i], rec))
+      return i;
   return -1;
 }
 
 void Unlink(_sha_index& level, const SHA_MICHE_INFO* rec) {
-  for (_sha_detail& e : level.detail)
-    if (link::Links(e, rec)) link::SetOrder(e, nullptr);
+  const int n = EntryCount(level);
+  for (int i = 0; i < n; ++i)
+    if (link::HasLink(level.detail[i]) && link::Links(level.detail[i], rec))
+      link::SetOrder(level.detail[i], nullptr);
 }
 
 }  // namespace sha::own

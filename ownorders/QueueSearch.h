@@ -25,7 +25,8 @@ int StartIndex(const _sha_index& level, int t, StartKind* kind);
 // Index of the entry in use that links rec, or -1.
 int LinkedAt(const _sha_index& level, const SHA_MICHE_INFO* rec);
 
-// Clears every link of the level to rec, leaving rec's trace alone.
+// Clears every link of the level's entries to rec, leaving rec's trace
+// alone (slots past the entries in use never hold links).
 void Unlink(_sha_index& level, const SHA_MICHE_INFO* rec);
 
 }  // namespace sha::own
