@@ -14,7 +14,7 @@ using namespace shatest::own;
 
 namespace {
 
-class Registry : public ::testing::Test {
+class MicheRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEngine();
@@ -47,7 +47,7 @@ class Registry : public ::testing::Test {
   TStockHogaModule* module_ = nullptr;
 };
 
-TEST_F(Registry, EmptyListChangesNothing) {
+TEST_F(MicheRegistry, EmptyListChangesNothing) {
   Load(kAcctA, {Miche(100, 5000, 10, 100000)});
   sha_set_miche(kAcctA, 0, nullptr);
   sha_set_miche(kAcctA, -3, nullptr);
@@ -58,7 +58,7 @@ TEST_F(Registry, EmptyListChangesNothing) {
   EXPECT_EQ(sha_check_miche(), 0);
 }
 
-TEST_F(Registry, LoadKeepsOtherAccountsAndSortsByOrderNumber) {
+TEST_F(MicheRegistry, LoadKeepsOtherAccountsAndSortsByOrderNumber) {
   Load(kAcctB, {Miche(7, 5000, 10, 100000, kAcctB),
                 Miche(3, 5000, 10, 100000, kAcctB)});
   Load(kAcctA, {Miche(30, 5000, 10, 100000), Miche(10, 5000, 10, 100000),
@@ -73,7 +73,7 @@ TEST_F(Registry, LoadKeepsOtherAccountsAndSortsByOrderNumber) {
   EXPECT_EQ(TraceOf(rec)->seq_time, 100000);
 }
 
-TEST_F(Registry, AccountIsItsFirstElevenBytes) {
+TEST_F(MicheRegistry, AccountIsItsFirstElevenBytes) {
   Load(kAcctA, {Miche(100, 5000, 10, 100000)});
   EXPECT_NE(sha_get_miche(kAcctA2, 100), nullptr);
   Load(kAcctA2, {Miche(200, 5000, 10, 100000)});
@@ -81,7 +81,7 @@ TEST_F(Registry, AccountIsItsFirstElevenBytes) {
   EXPECT_EQ(OrdNos(kAcctA), (std::vector<int>{200}));
 }
 
-TEST_F(Registry, ReloadHandsTheCaptureOverToTheNewRecord) {
+TEST_F(MicheRegistry, ReloadHandsTheCaptureOverToTheNewRecord) {
   _sha_index* lv = CapturedOrder();
   SHA_MICHE_INFO* old = sha_get_miche(kAcctA, 100);
   SHA_TRACE_INFO* trace = TraceOf(old);
@@ -97,7 +97,7 @@ TEST_F(Registry, ReloadHandsTheCaptureOverToTheNewRecord) {
   EXPECT_EQ(LinkedEntry(lv, rec), 0);
 }
 
-TEST_F(Registry, ReloadThatOmitsAnOrderUnlinksIt) {
+TEST_F(MicheRegistry, ReloadThatOmitsAnOrderUnlinksIt) {
   _sha_index* lv = PutLevel(module_, 0, 5000, {{70, 100005}, {30, 95950}});
   Load(kAcctA, {Miche(100, 5000, 999, 100000)});
   ASSERT_EQ(LinkedEntry(lv, sha_get_miche(kAcctA, 100)), 0);
@@ -106,7 +106,7 @@ TEST_F(Registry, ReloadThatOmitsAnOrderUnlinksIt) {
   EXPECT_FALSE(sha::link::HasLink(lv->detail[0]));
 }
 
-TEST_F(Registry, ReloadAtAnotherPriceLocatesTheOrderAfresh) {
+TEST_F(MicheRegistry, ReloadAtAnotherPriceLocatesTheOrderAfresh) {
   _sha_index* lv = CapturedOrder();
   _sha_index* other = PutLevel(module_, 1, 4900, {{70, 100005}});
   Load(kAcctA, {Miche(100, 4900, 70, 100000)});
@@ -116,7 +116,7 @@ TEST_F(Registry, ReloadAtAnotherPriceLocatesTheOrderAfresh) {
   EXPECT_EQ(TraceOf(rec)->track_state, 1);
 }
 
-TEST_F(Registry, DuplicateOrderInTheListHandsOverOnce) {
+TEST_F(MicheRegistry, DuplicateOrderInTheListHandsOverOnce) {
   _sha_index* lv = CapturedOrder();
   SHA_TRACE_INFO* trace = TraceOf(sha_get_miche(kAcctA, 100));
   Load(kAcctA, {Miche(100, 5000, 70, 100000), Miche(100, 5000, 70, 100000),
@@ -135,7 +135,7 @@ TEST_F(Registry, DuplicateOrderInTheListHandsOverOnce) {
   EXPECT_EQ(sha_count_miche(), 0);
 }
 
-TEST_F(Registry, RefusedRecordsAreDroppedTheRestLoaded) {
+TEST_F(MicheRegistry, RefusedRecordsAreDroppedTheRestLoaded) {
   shatest::ScopedTempDir dir;
   TheEngine().m_bDebug = true;
   SHA_MICHE_INFO floor = Miche(1, 5000, 10, 100000);
@@ -159,7 +159,7 @@ TEST_F(Registry, RefusedRecordsAreDroppedTheRestLoaded) {
             std::string::npos);
 }
 
-TEST_F(Registry, HostTextsAreCutInsideTheirFields) {
+TEST_F(MicheRegistry, HostTextsAreCutInsideTheirFields) {
   SHA_MICHE_INFO m = Miche(100, 5000, 10, 100000);
   std::memset(m.buy_sell_tp, 'B', sizeof m.buy_sell_tp);
   std::memset(m.extra_text, 'E', sizeof m.extra_text);
@@ -171,7 +171,7 @@ TEST_F(Registry, HostTextsAreCutInsideTheirFields) {
   EXPECT_NE(TraceOf(rec), nullptr);
 }
 
-TEST_F(Registry, LookupsByNumber) {
+TEST_F(MicheRegistry, LookupsByNumber) {
   SHA_MICHE_INFO zero = Miche(0, 5000, 10, 100000);
   SHA_MICHE_INFO amended = Miche(101, 5000, 10, 100000);
   amended.org_ord_no = 77;
@@ -184,7 +184,7 @@ TEST_F(Registry, LookupsByNumber) {
   EXPECT_EQ(e.GetMicheByOrgJumNo(kAcctB, 77), nullptr);
 }
 
-TEST_F(Registry, AccountListingStopsAtThreeHundred) {
+TEST_F(MicheRegistry, AccountListingStopsAtThreeHundred) {
   std::vector<SHA_MICHE_INFO> list;
   for (int i = 1; i <= 350; ++i) list.push_back(Miche(i, 5000, 10, 100000));
   Load(kAcctA, list);
@@ -195,7 +195,7 @@ TEST_F(Registry, AccountListingStopsAtThreeHundred) {
   EXPECT_EQ(sha_get_miche_account(kAcctB, out.data()), 0);
 }
 
-TEST_F(Registry, ClearRemovesTheAccountAndItsLinksOnly) {
+TEST_F(MicheRegistry, ClearRemovesTheAccountAndItsLinksOnly) {
   _sha_index* lv = CapturedOrder();
   Load(kAcctB, {Miche(9, 5000, 10, 100000, kAcctB),
                 Miche(4, 5000, 10, 100000, kAcctB)});
@@ -212,7 +212,7 @@ TEST_F(Registry, ClearRemovesTheAccountAndItsLinksOnly) {
             std::string::npos);
 }
 
-TEST_F(Registry, ForcedRunLocatesNewOrdersOfInstrumentsWithModules) {
+TEST_F(MicheRegistry, ForcedRunLocatesNewOrdersOfInstrumentsWithModules) {
   _sha_index* lv = PutLevel(module_, 0, 5000, {{10, 100005}, {30, 95950}});
   Load(kAcctA, {Miche(100, 5000, 999, 100000),
                 Miche(101, 5000, 999, 100000, kAcctA, kOtherCode)});
