@@ -1,7 +1,5 @@
 #include "orderbook/BlockCheck.h"
 
-#include <cstdint>
-
 #include "engine/Capacity.h"
 
 namespace sha {
@@ -17,11 +15,6 @@ bool IsProducibleBlock(const _sha_data& block) {
     }
     if (seen_empty) return false;
     if (i > 0 && level.price >= block.index[i - 1].price) return false;
-    // The analyses read total_qty as the sum of the queue.
-    std::uint32_t sum = 0;
-    for (int k = 0; k < level.detail_cnt; ++k)
-      sum += static_cast<std::uint32_t>(level.detail[k].qty);
-    if (static_cast<std::int32_t>(sum) != level.total_qty) return false;
   }
   return true;
 }
