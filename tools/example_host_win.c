@@ -37,13 +37,10 @@ static void quote(hoga_fn set_hoga, int code, int time, int ask_qty) {
 }
 
 static int feed_and_read(HMODULE lib, int code) {
-  hoga_fn set_hoga = (hoga_fn)(void*)GetProcAddress(lib, "sha_set_hoga");
-  price_fn get_price = (price_fn)(void*)GetProcAddress(lib, "sha_get_price");
+  hoga_fn set_hoga = (hoga_fn)(void*)need(lib, "sha_set_hoga");
+  price_fn get_price = (price_fn)(void*)need(lib, "sha_get_price");
   _sha_index* level;
-  if (set_hoga == NULL || get_price == NULL) {
-    printf("packet analysis not exported yet: registry only\n");
-    return 0;
-  }
+  if (set_hoga == NULL || get_price == NULL) return 1;
   quote(set_hoga, code, 90000, 500);
   quote(set_hoga, code, 90001, 700);
   quote(set_hoga, code, 90002, 650);
@@ -55,6 +52,12 @@ static int feed_and_read(HMODULE lib, int code) {
   printf("level %d: %d entries, total %d, displayed %d, side %d\n",
          level->price, level->detail_cnt, level->total_qty, level->hoga_qty,
          level->hoga_tp);
+  /* The queue always accounts for exactly the displayed quantity. */
+  if (level->total_qty != 650 || level->hoga_qty != 650 ||
+      level->detail_cnt < 1 || level->hoga_tp != 1) {
+    fprintf(stderr, "level 10100 does not hold the last quote\n");
+    return 1;
+  }
   return 0;
 }
 
