@@ -241,6 +241,17 @@ TEST_F(StockQuote, LevelsThatVanishBetweenVisiblePricesAreRemoved) {
   EXPECT_TRUE(LevelIs(At(104), 104, {10}, 1, 10));
 }
 
+TEST_F(StockQuote, FlowWatchesFollowTheTableAfterARemoval) {
+  ASSERT_EQ(sha_io_create(code_, 1, 7), 1);
+  SendQuote({{101, 10}, {102, 10}, {103, 10}, {104, 10}},
+            {{99, 10}, {98, 10}, {97, 10}}, 90000);
+  SendQuote({{101, 10}, {102, 10}, {104, 10}}, {{99, 10}, {97, 10}}, 90001);
+  const SHA_IO* io = sha_io_get(code_, 1, 7);
+  ASSERT_NE(io, nullptr);
+  for (int j = 0; j < 30; ++j)
+    EXPECT_EQ(io->io_price[j].price, Block()->index[j].price) << j;
+}
+
 TEST_F(StockQuote, KeptLevelsOutsideTheViewStay) {
   OpenBook();
   SendQuote(Ladder(103, 1, 100), Ladder(97, -1, 100), 90050);
