@@ -25,6 +25,20 @@ int CountPrices(const Side& side) {
   return static_cast<int>(side.size());
 }
 
+// How far the latent fair price has run from the middle of the book, in
+// ticks: positive when the market is about to move up.
+double Gap(const Instrument& inst) {
+  int32_t bid = inst.book.BestBid(), ask = inst.book.BestAsk();
+  double tick = TickUp(inst.market, bid);
+  return (inst.fair - 0.5 * (bid + ask)) / tick;
+}
+
+// The chance that an event leans toward the move: a side whose orders the
+// move favours (bids when it goes up) for side = -1 and a positive gap.
+double Lean(double gap, int side) {
+  return std::min(0.9, std::max(0.1, 0.5 - 0.08 * gap * side));
+}
+
 }  // namespace
 
 int32_t SecondsToHhmmss(int64_t s) {
@@ -309,7 +323,10 @@ void Simulator::LimitArrival(Instrument* inst, int side) {
   int32_t price;
   int32_t inside = Step(*inst, best, -side);
   bool gap = side > 0 ? inside > other : inside < other;
-  if (gap && rng.Chance(0.3)) {
+  // Orders join inside the spread mostly on the side the market moves to.
+  double improve =
+      0.3 + 0.5 * std::min(1.0, std::max(0.0, -side * Gap(*inst) / 3));
+  if (gap && rng.Chance(improve)) {
     price = inside;
   } else {
     int k = std::min(9, static_cast<int>(rng.Exponential(0.45)));
@@ -320,7 +337,8 @@ void Simulator::LimitArrival(Instrument* inst, int side) {
 
 void Simulator::Cancellation(Instrument* inst) {
   Rng& rng = inst->rng;
-  int side = rng.Chance(0.5) ? 1 : -1;
+  // Quotes standing in the way of a move are withdrawn first.
+  int side = rng.Chance(Lean(Gap(*inst), -1)) ? 1 : -1;
   std::vector<std::pair<int32_t, Queue*>> levels;
   size_t total = 0;
   auto collect = [&](auto& map) {
@@ -377,7 +395,7 @@ void Simulator::Marketable(Instrument* inst, int side) {
   Rng& rng = inst->rng;
   int rest = side > 0 ? 1 : -1;
   int32_t want = Size(inst);
-  bool sweep = rng.Chance(0.1);
+  bool sweep = rng.Chance(std::abs(Gap(*inst)) > 3 ? 0.3 : 0.1);
   for (int level = 0; level < 3 && want > 0; ++level) {
     int32_t price = Best(*inst, rest);
     if (price == 0) return;
@@ -564,18 +582,15 @@ void Simulator::Replenish(Instrument* inst) {
 
 void Simulator::Step(Instrument* inst) {
   Rng& rng = inst->rng;
-  int32_t bid = inst->book.BestBid(), ask = inst->book.BestAsk();
-  double mid = 0.5 * (bid + ask);
-  double tick = TickUp(inst->market, bid);
+  double tick = TickUp(inst->market, inst->book.BestBid());
   inst->fair += rng.Normal() * 0.8 * tick;
   if (inst->fair < 2 * tick) inst->fair = 2 * tick;
-  double gap = (inst->fair - mid) / tick;
-  double buy = std::min(0.9, std::max(0.1, 0.5 + 0.08 * gap));
+  double buy = Lean(Gap(*inst), -1);
   double r = rng.Uniform();
   if (inst->has_own && rng.Chance(config_.own_rate)) {
     OwnAction(inst);
   } else if (r < 0.47) {
-    LimitArrival(inst, rng.Chance(0.5) ? 1 : -1);
+    LimitArrival(inst, rng.Chance(0.5) ? 1 : -1);  // both sides alike
   } else if (r < 0.82) {
     Cancellation(inst);
   } else if (r < 0.96) {
