@@ -7,25 +7,26 @@
 
 namespace sha {
 
+LinkId LinkTable::IdOf(const void* p) const {
+  auto it = ids_.find(p);
+  return it == ids_.end() ? 0 : it->second;
+}
+
 #if UINTPTR_MAX == 0xFFFFFFFFu
 
-LinkId LinkTable::Bind(void* p) {
+LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
-  pointers_[reinterpret_cast<std::uintptr_t>(p)] = true;
-  ++live_;
-  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
+  LinkId id = static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
+  ids_[p] = id;
+  return id;
 }
 
-void LinkTable::Unbind(LinkId id) {
-  if (pointers_.erase(static_cast<std::uintptr_t>(id)) != 0) --live_;
-}
+void LinkTable::Unbind(const void* p) { ids_.erase(p); }
 
 void* LinkTable::Resolve(LinkId id) const {
-  if (id == 0) return nullptr;
-  auto it = pointers_.find(static_cast<std::uintptr_t>(id));
-  return it == pointers_.end()
-             ? nullptr
-             : reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+  const void* p =
+      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id));
+  return IdOf(p) == 0 ? nullptr : const_cast<void*>(p);
 }
 
 #else
@@ -39,7 +40,7 @@ constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
 constexpr std::size_t kQuarantine = 1024;
 }  // namespace
 
-LinkId LinkTable::Bind(void* p) {
+LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
   std::uint32_t index;
   if (free_.size() > kQuarantine) {
@@ -51,16 +52,18 @@ LinkId LinkTable::Bind(void* p) {
     slots_.emplace_back();
   }
   slots_[index].p = p;
-  ++live_;
-  return (slots_[index].gen << kIndexBits) | (index + 1);
+  LinkId id = (slots_[index].gen << kIndexBits) | (index + 1);
+  ids_[p] = id;
+  return id;
 }
 
-void LinkTable::Unbind(LinkId id) {
-  if (Resolve(id) == nullptr) return;
-  std::uint32_t index = (id & kIndexMask) - 1;
+void LinkTable::Unbind(const void* p) {
+  auto it = ids_.find(p);
+  if (it == ids_.end()) return;
+  std::uint32_t index = (it->second & kIndexMask) - 1;
+  ids_.erase(it);
   Slot& s = slots_[index];
   s.p = nullptr;
-  --live_;
   if (++s.gen < kGenLimit) free_.push_back(index);  // else retired for good
 }
 
@@ -68,7 +71,7 @@ void* LinkTable::Resolve(LinkId id) const {
   std::uint32_t low = id & kIndexMask;
   if (low == 0 || low > slots_.size()) return nullptr;
   const Slot& s = slots_[low - 1];
-  return s.gen == (id >> kIndexBits) ? s.p : nullptr;
+  return s.gen == (id >> kIndexBits) ? const_cast<void*>(s.p) : nullptr;
 }
 
 #endif
@@ -78,46 +81,22 @@ namespace {
 
 LinkRegistry& Tables() { return TheEngine().m_links; }
 
-// Each record carries its identifier just before it, so a record's own
-// link is found without a search. Only records made here are linked.
-template <typename T>
-struct Node {
-  LinkId id;
-  std::uint32_t pad;
-  T rec;
-};
-
-template <typename T>
-Node<T>* NodeOf(const T* rec) {
-  return reinterpret_cast<Node<T>*>(
-      reinterpret_cast<char*>(const_cast<T*>(rec)) - offsetof(Node<T>, rec));
-}
-
 template <typename T>
 T* Make(LinkTable& table) {
-  auto* node = static_cast<Node<T>*>(std::calloc(1, sizeof(Node<T>)));
-  if (node == nullptr) return nullptr;
-  node->id = table.Bind(&node->rec);
-  if (node->id == 0) {
-    std::free(node);
+  auto* rec = static_cast<T*>(std::calloc(1, sizeof(T)));
+  if (rec == nullptr) return nullptr;
+  if (table.Bind(rec) == 0) {
+    std::free(rec);
     return nullptr;
   }
-  return &node->rec;
+  return rec;
 }
 
 template <typename T>
 void Free(LinkTable& table, T* rec) {
   if (rec == nullptr) return;
-  Node<T>* node = NodeOf(rec);
-  table.Unbind(node->id);
-  std::free(node);
-}
-
-template <typename T>
-LinkId IdOf(LinkTable& table, const T* rec) {
-  if (rec == nullptr) return 0;
-  LinkId id = NodeOf(rec)->id;
-  return table.Resolve(id) == rec ? id : 0;
+  table.Unbind(rec);
+  std::free(rec);
 }
 
 }  // namespace
@@ -128,34 +107,12 @@ SHA_TRACE_INFO* NewTrace() { return Make<SHA_TRACE_INFO>(Tables().traces); }
 void FreeTrace(SHA_TRACE_INFO* trace) { Free(Tables().traces, trace); }
 
 bool IsLiveOrder(const SHA_MICHE_INFO* rec) {
-  if (rec == nullptr) return false;
-    // Never read in front of a pointer the engine did not make: in the
-    // identifier build only the table is consulted.
-#if UINTPTR_MAX == 0xFFFFFFFFu
-  return Tables().orders.Resolve(
-             static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(rec))) == rec;
-#else
-  return Tables().orders.Resolve(NodeOf(rec)->id) == rec;
-#endif
+  return rec != nullptr && Tables().orders.IdOf(rec) != 0;
 }
 
-namespace {
-std::unordered_map<const _sha_data*, LinkId>& BlockIds() {
-  return Tables().block_ids;
-}
-}  // namespace
+void BindBlock(_sha_data* block) { Tables().blocks.Bind(block); }
 
-void BindBlock(_sha_data* block) {
-  LinkId id = Tables().blocks.Bind(block);
-  if (id != 0) BlockIds()[block] = id;
-}
-
-void UnbindBlock(_sha_data* block) {
-  auto it = BlockIds().find(block);
-  if (it == BlockIds().end()) return;
-  Tables().blocks.Unbind(it->second);
-  BlockIds().erase(it);
-}
+void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 
 SHA_MICHE_INFO* Order(const _sha_detail& entry) {
   return static_cast<SHA_MICHE_INFO*>(
@@ -163,7 +120,7 @@ SHA_MICHE_INFO* Order(const _sha_detail& entry) {
 }
 
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
-  LinkId id = IdOf(Tables().orders, rec);
+  LinkId id = Tables().orders.IdOf(rec);
 #if UINTPTR_MAX == 0xFFFFFFFFu
   entry.miche = id == 0 ? nullptr : const_cast<SHA_MICHE_INFO*>(rec);
 #else
@@ -182,7 +139,7 @@ SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec) {
 }
 
 void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
-  LinkId id = IdOf(Tables().traces, trace);
+  LinkId id = Tables().traces.IdOf(trace);
 #if UINTPTR_MAX == 0xFFFFFFFFu
   rec->trace = id == 0 ? nullptr : const_cast<SHA_TRACE_INFO*>(trace);
 #else
@@ -197,8 +154,7 @@ _sha_data* Block(const SHA_TRACE_INFO* trace) {
 }
 
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {
-  auto it = BlockIds().find(block);
-  LinkId id = it == BlockIds().end() ? 0 : it->second;
+  LinkId id = Tables().blocks.IdOf(block);
 #if UINTPTR_MAX == 0xFFFFFFFFu
   trace->hoga_data = id == 0 ? nullptr : const_cast<_sha_data*>(block);
 #else

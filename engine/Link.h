@@ -25,23 +25,24 @@ using LinkId = std::uint32_t;
 // Identifiers of live objects of one kind.
 class LinkTable {
  public:
-  LinkId Bind(void* p);  // 0 when no identifier is left
-  void Unbind(LinkId id);
-  void* Resolve(LinkId id) const;  // null for 0, stale or unknown ids
-  std::size_t Live() const { return live_; }
+  LinkId Bind(const void* p);  // 0 when no identifier is left
+  void Unbind(const void* p);
+  LinkId IdOf(const void* p) const;  // 0 unless p is live here
+  void* Resolve(LinkId id) const;    // null for 0, stale or unknown ids
+  std::size_t Live() const { return ids_.size(); }
 
  private:
+  // Looking a pointer up never reads the memory it points to, so any
+  // pointer a host hands in can be checked.
+  std::unordered_map<const void*, LinkId> ids_;
+#if UINTPTR_MAX != 0xFFFFFFFFu
   struct Slot {
-    void* p = nullptr;
+    const void* p = nullptr;
     std::uint32_t gen = 0;
   };
-#if UINTPTR_MAX == 0xFFFFFFFFu
-  std::unordered_map<std::uintptr_t, bool> pointers_;
-#else
   std::vector<Slot> slots_;
   std::deque<std::uint32_t> free_;
 #endif
-  std::size_t live_ = 0;
 };
 
 // The engine's three tables.
@@ -49,8 +50,6 @@ struct LinkRegistry {
   LinkTable orders;  // SHA_MICHE_INFO records of the engine's lists
   LinkTable traces;  // SHA_TRACE_INFO records
   LinkTable blocks;  // the snapshot blocks of owning modules
-  // Blocks live inside modules, so their identifiers are kept by address.
-  std::unordered_map<const _sha_data*, LinkId> block_ids;
 };
 
 namespace link {

@@ -1,0 +1,151 @@
+// The module registry as a host drives it through the exports.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ShaEngine.h"
+#include "sha.h"
+#include "support/FreshEngine.h"
+
+namespace {
+
+constexpr int kCode = 10123400;
+constexpr int kOther = 10567800;
+constexpr int kThird = 20456700;
+
+class Registry : public shatest::FreshEngine {};
+
+std::vector<int> Handles(int code) {
+  int out[16] = {};
+  int n = sha_get_handle_list(code, out);
+  return std::vector<int>(out, out + n);
+}
+
+TEST_F(Registry, CodeFloorIsRefusedByEveryExport) {
+  const int floor = 10000000;
+  EXPECT_EQ(sha_create(floor, nullptr), 0);
+  EXPECT_EQ(sha_create_by_handle(floor, 1), -1);
+  EXPECT_EQ(sha_create_dummy(floor), 0);
+  EXPECT_EQ(sha_is_exist(floor), 0);
+  EXPECT_EQ(sha_delete(floor), 0);
+  EXPECT_EQ(sha_delete_by_handle(floor, 1), -1);
+  EXPECT_EQ(sha_is_exist_by_handle(floor, 1), 0);
+  int out[1] = {-7};
+  EXPECT_EQ(sha_get_handle_list(floor, out), 0);
+  EXPECT_EQ(out[0], -7);
+  EXPECT_EQ(sha_get(floor), nullptr);
+  EXPECT_EQ(sha_create(floor + 1, nullptr), 1);
+  EXPECT_EQ(sha_is_exist(floor + 1), 1);
+}
+
+TEST_F(Registry, CreateOnExistingModuleChangesNothing) {
+  ASSERT_EQ(sha_create(kCode, nullptr), 1);
+  _sha_data* live = sha_get(kCode);
+  live->last.time = 90001;
+  _sha_data other{};
+  other.code = kCode;
+  other.last.time = 123456;
+  EXPECT_EQ(sha_create(kCode, &other), 0);
+  EXPECT_EQ(sha_get(kCode)->last.time, 90001);
+  EXPECT_EQ(sha_create_dummy(kCode), 1);
+  EXPECT_EQ(sha_get(kCode), live);
+  EXPECT_EQ(sha_get(kCode)->last.time, 90001);
+}
+
+TEST_F(Registry, TwoHandlesShareOneModule) {
+  EXPECT_EQ(sha_create_by_handle(kCode, 11), 1);
+  EXPECT_EQ(sha_create_by_handle(kCode, 22), 1);
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, 1);
+  EXPECT_EQ(Handles(kCode), (std::vector<int>{11, 22}));
+  EXPECT_EQ(sha_delete_by_handle(kCode, 11), 1);
+  EXPECT_EQ(sha_is_exist(kCode), 1);
+  EXPECT_EQ(sha_delete_by_handle(kCode, 22), 2);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_delete_by_handle(kCode, 22), 0);
+}
+
+TEST_F(Registry, SamePairTwiceRegistersOnce) {
+  EXPECT_EQ(sha_create_by_handle(kCode, 5), 1);
+  EXPECT_EQ(sha_create_by_handle(kCode, 5), 1);
+  EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
+}
+
+TEST_F(Registry, LastPairRemovesModuleMadeByCreate) {
+  ASSERT_EQ(sha_create(kCode, nullptr), 1);
+  EXPECT_EQ(sha_create_by_handle(kCode, 3), 1);
+  EXPECT_EQ(sha_delete_by_handle(kCode, 3), 2);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+}
+
+TEST_F(Registry, DeleteAllByHandleKeepsSharedModule) {
+  for (int code : {kCode, kOther, kThird}) sha_create_by_handle(code, 9);
+  sha_create_by_handle(kOther, 4);
+  EXPECT_EQ(sha_delete_all_by_handle(9), 3);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_is_exist(kThird), 0);
+  EXPECT_EQ(sha_is_exist(kOther), 1);
+  EXPECT_EQ(Handles(kOther), (std::vector<int>{4}));
+  EXPECT_EQ(sha_delete_all_by_handle(9), 0);
+  EXPECT_EQ(sha_delete_all_by_handle(12345), 0);
+}
+
+TEST_F(Registry, DeleteByCodeLeavesPairsBehind) {
+  sha_create_by_handle(kCode, 1);
+  sha_create_by_handle(kCode, 2);
+  EXPECT_EQ(sha_delete(kCode), 1);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_is_exist_by_handle(kCode, 1), 1);
+  EXPECT_EQ(Handles(kCode), (std::vector<int>{1, 2}));
+  // The pair still answers 1 but brings no module back.
+  EXPECT_EQ(sha_create_by_handle(kCode, 1), 1);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_delete_by_handle(kCode, 1), 1);
+  EXPECT_EQ(sha_delete_by_handle(kCode, 2), 2);
+  EXPECT_EQ(sha_delete(kCode), 0);
+}
+
+TEST_F(Registry, PairOutlivingItsModuleNeverHandsOutTheDestroyedOne) {
+  sha_create_by_handle(kCode, 1);
+  TStockHogaModule* before = TheEngine().GetSHAModule(kCode);
+  sha_delete(kCode);
+  EXPECT_EQ(TheEngine().CreateSHAModule(kCode, sha::HandleFromInt(1)), nullptr);
+  sha_create(kCode, nullptr);
+  TStockHogaModule* now = TheEngine().GetSHAModule(kCode);
+  EXPECT_EQ(TheEngine().CreateSHAModule(kCode, sha::HandleFromInt(1)), now);
+  (void)before;
+}
+
+TEST_F(Registry, MissingModuleAnswers) {
+  EXPECT_EQ(sha_get(kCode), nullptr);
+  _sha_data block{};
+  block.code = kCode;
+  sha_set(kCode, &block);  // nothing to load into
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_delete(kCode), 0);
+}
+
+TEST_F(Registry, ModuleCapacityIsRefusedLikeAFailedConstruction) {
+  TShaEngine& engine = TheEngine();
+  // Fill the module list without building 64,000 modules: the refusal only
+  // looks at the list.
+  static int dummy;
+  for (int i = engine.m_pShaModule->Count; i < sha::kListSlots; ++i)
+    engine.m_pShaModule->Add(30000000 + i, &dummy);
+  EXPECT_EQ(sha_create(kCode, nullptr), 0);
+  EXPECT_EQ(sha_create_dummy(kCode), 0);
+  EXPECT_EQ(sha_create_by_handle(kCode, 1), 0);
+  EXPECT_EQ(engine.m_pShaHandle->Count, 0);
+  engine.m_pShaModule->Clear();  // the fake Items are not modules
+}
+
+TEST_F(Registry, RegistrationCapacityIsRefused) {
+  TShaEngine& engine = TheEngine();
+  ASSERT_EQ(sha_create(kCode, nullptr), 1);
+  for (int i = 0; i < sha::kListSlots; ++i)
+    engine.m_pShaHandle->Add(40000000, i, nullptr);
+  EXPECT_EQ(sha_create_by_handle(kOther, 1), 0);
+  EXPECT_EQ(sha_is_exist(kOther), 0);
+  engine.m_pShaHandle->Clear();
+}
+
+}  // namespace
