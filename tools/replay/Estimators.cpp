@@ -20,6 +20,27 @@ std::string Account(const SHA_REAL_INFO& e) {
 
 }  // namespace
 
+EstimatorState* Estimators::Find(const Key& key) {
+  auto c = code_of_.find(key);
+  if (c == code_of_.end()) return nullptr;
+  auto& m = by_code_[c->second];
+  auto it = m.find(key);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+void Estimators::Erase(const Key& key) {
+  auto c = code_of_.find(key);
+  if (c == code_of_.end()) return;
+  by_code_[c->second].erase(key);
+  code_of_.erase(c);
+}
+
+void Estimators::Put(const Key& key, const EstimatorState& s) {
+  Erase(key);
+  by_code_[s.code][key] = s;
+  code_of_[key] = s.code;
+}
+
 void Estimators::OnReal(const SHA_REAL_INFO& e) {
   const std::string acc = Account(e);
   if (Is(e.gubun, sha::text::kGubunJubsu) &&
@@ -29,22 +50,22 @@ void Estimators::OnReal(const SHA_REAL_INFO& e) {
     s.price = e.price;
     s.side = e.buy_sell_tp[0] == '1' ? 1 : -1;
     s.own = e.order_qty;
-    orders_.emplace(Key(acc, e.ord_no), s);
+    if (!Find(Key(acc, e.ord_no))) Put(Key(acc, e.ord_no), s);
   } else if (Is(e.gubun, sha::text::kGubunChegyul)) {
-    auto it = orders_.find(Key(acc, e.ord_no));
-    if (it == orders_.end()) return;
-    it->second.own -= e.che_qty;
-    if (it->second.own <= 0) orders_.erase(it);
+    EstimatorState* s = Find(Key(acc, e.ord_no));
+    if (!s) return;
+    s->own -= e.che_qty;
+    if (s->own <= 0) Erase(Key(acc, e.ord_no));
   } else if (Is(e.gubun, sha::text::kGubunHwakin) &&
              (e.order_gubun == 3 || e.order_gubun == 4)) {
-    auto it = orders_.find(Key(acc, e.org_ord_no));
+    EstimatorState* old = Find(Key(acc, e.org_ord_no));
     EstimatorState moved;
-    bool had = it != orders_.end();
+    bool had = old != nullptr;
     if (had) {
-      moved = it->second;
-      it->second.own -= e.order_qty;
-      it->second.own_cut += e.order_qty;
-      if (it->second.own <= 0) orders_.erase(it);
+      moved = *old;
+      old->own -= e.order_qty;
+      old->own_cut += e.order_qty;
+      if (old->own <= 0) Erase(Key(acc, e.org_ord_no));
     }
     if (e.order_gubun == 3) {
       EstimatorState s;
@@ -52,18 +73,19 @@ void Estimators::OnReal(const SHA_REAL_INFO& e) {
       s.price = e.price;
       s.side = had ? moved.side : (e.buy_sell_tp[0] == '1' ? 1 : -1);
       s.own = e.order_qty;
-      orders_[Key(acc, e.ord_no)] = s;
+      Put(Key(acc, e.ord_no), s);
     }
   } else if (Is(e.gubun, sha::text::kGubunGeobu)) {
-    orders_.erase(Key(acc, e.org_ord_no));
+    Erase(Key(acc, e.org_ord_no));
   }
 }
 
 void Estimators::OnQuote(int32_t code, const _sha_hoga_item* levels,
                          int count) {
-  for (auto& kv : orders_) {
+  auto m = by_code_.find(code);
+  if (m == by_code_.end()) return;
+  for (auto& kv : m->second) {
     EstimatorState& s = kv.second;
-    if (s.code != code) continue;
     int64_t shown = -1;
     for (int i = 0; i < count; ++i) {
       int32_t p = s.side > 0 ? levels[i].medo_price : levels[i].mesu_price;
@@ -98,9 +120,11 @@ void Estimators::OnQuote(int32_t code, const _sha_hoga_item* levels,
 }
 
 void Estimators::OnTrade(int32_t code, int32_t price, int64_t qty) {
-  for (auto& kv : orders_) {
+  auto m = by_code_.find(code);
+  if (m == by_code_.end()) return;
+  for (auto& kv : m->second) {
     EstimatorState& s = kv.second;
-    if (s.code != code || s.price != price || !s.placed) continue;
+    if (s.price != price || !s.placed) continue;
     s.risk_averse = std::max(0.0, s.risk_averse - static_cast<double>(qty));
     s.ahead = std::max(0.0, s.ahead - static_cast<double>(qty));
     s.shown = std::max<int64_t>(0, s.shown - qty);
@@ -109,8 +133,11 @@ void Estimators::OnTrade(int32_t code, int32_t price, int64_t qty) {
 
 bool Estimators::Estimate(const std::string& account, int32_t ord_no,
                           double* risk_averse, double* probabilistic) const {
-  auto it = orders_.find(Key(account, ord_no));
-  if (it == orders_.end() || !it->second.placed) return false;
+  auto c = code_of_.find(Key(account, ord_no));
+  if (c == code_of_.end()) return false;
+  const auto& m = by_code_.at(c->second);
+  auto it = m.find(c->first);
+  if (it == m.end() || !it->second.placed) return false;
   *risk_averse = it->second.risk_averse;
   *probabilistic = it->second.ahead;
   return true;

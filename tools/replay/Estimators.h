@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "sha.h"
 
@@ -42,7 +43,12 @@ class Estimators {
 
  private:
   using Key = std::pair<std::string, int32_t>;
-  std::map<Key, EstimatorState> orders_;
+  EstimatorState* Find(const Key& key);
+  void Erase(const Key& key);
+  void Put(const Key& key, const EstimatorState& s);
+  // Per instrument, so a packet visits only the orders of its code.
+  std::unordered_map<int32_t, std::map<Key, EstimatorState>> by_code_;
+  std::map<Key, int32_t> code_of_;
 };
 
 }  // namespace sharep
