@@ -27,6 +27,7 @@ int Usage() {
       "  --filter N      size filter for power and flows (chosen per "
       "instrument)\n"
       "  --entries N     queue entries shown per level in text (12)\n"
+      "  --exponent X    power of the probabilistic estimator (2)\n"
       "Without CAPTURE, a built-in simulated session is replayed.\n");
   return 2;
 }
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
       opt.library = value();
     else if (a == "--filter")
       opt.filter = std::atoi(value());
+    else if (a == "--exponent")
+      opt.exponent = std::atof(value());
     else if (a == "--entries")
       entries = std::strtoul(value(), nullptr, 10);
     else if (a == "-h" || a == "--help")

@@ -104,8 +104,8 @@ void Estimators::OnQuote(int32_t code, const _sha_hoga_item* levels,
       if (change > 0) {
         s.behind += change;
       } else if (change < 0) {
-        double a = std::pow(std::max(s.ahead, 0.0), kExponent);
-        double b = std::pow(std::max(s.behind, 0.0), kExponent);
+        double a = std::pow(std::max(s.ahead, 0.0), exponent_);
+        double b = std::pow(std::max(s.behind, 0.0), exponent_);
         double share = a + b > 0 ? a / (a + b) : 0.0;
         s.ahead += change * share;
         s.behind += change * (1.0 - share);

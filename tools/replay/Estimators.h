@@ -31,7 +31,9 @@ struct EstimatorState {
 
 class Estimators {
  public:
-  static constexpr double kExponent = 2.0;
+  static constexpr double kDefaultExponent = 2.0;
+  explicit Estimators(double exponent = kDefaultExponent)
+      : exponent_(exponent) {}
 
   void OnReal(const SHA_REAL_INFO& e);
   // One side's levels of a quote: prices and displayed quantities.
@@ -49,6 +51,7 @@ class Estimators {
   // Per instrument, so a packet visits only the orders of its code.
   std::unordered_map<int32_t, std::map<Key, EstimatorState>> by_code_;
   std::map<Key, int32_t> code_of_;
+  double exponent_;
 };
 
 }  // namespace sharep

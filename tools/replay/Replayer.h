@@ -21,6 +21,7 @@ struct ReplayOptions {
   int32_t at = -1;     // stop at the first packet of this time or later
   uint64_t every = 0;  // also report every this many packets
   int32_t filter = 0;  // size filter; 0 chooses one per instrument
+  double exponent = Estimators::kDefaultExponent;
 };
 
 // The handle under which the replay opens its own flow watches.
@@ -28,7 +29,8 @@ inline constexpr int32_t kReplayHandle = 0x5E9;
 
 class Replayer {
  public:
-  explicit Replayer(const ReplayOptions& options) : options_(options) {}
+  explicit Replayer(const ReplayOptions& options)
+      : options_(options), est_(options.exponent) {}
   bool Load(std::string* error);
   // A progress bar on a terminal, for a capture of the given size.
   struct Progress {
