@@ -65,6 +65,7 @@ void Replayer::NoteAccount(const char* account) {
 void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
   if (in->watch) return;
   in->watch = true;
+  if (!options_.flow) return;
   int32_t filter = options_.filter;
   if (filter <= 0) {
     // A size that only the larger orders reach: twice the median shown.

@@ -22,6 +22,7 @@ struct ReplayOptions {
   uint64_t every = 0;  // also report every this many packets
   int32_t filter = 0;  // size filter; 0 chooses one per instrument
   double exponent = Estimators::kDefaultExponent;
+  bool flow = true;  // open a flow watch per instrument
 };
 
 // The handle under which the replay opens its own flow watches.

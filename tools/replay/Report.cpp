@@ -138,7 +138,10 @@ std::string RenderText(const Report& r, size_t max_entries) {
               in.power.max_filter);
     }
     if (!in.flow.unavailable.empty()) {
-      o += "  flow: unavailable (" + in.flow.unavailable + " missing)\n";
+      o += "  flow: " +
+           (in.flow.unavailable[0] == '-'
+                ? std::string("not watched (") + in.flow.unavailable + ")\n"
+                : "unavailable (" + in.flow.unavailable + " missing)\n");
     } else {
       o += Fmt(
           "  flow (filter %d): %d new, %d cancelled, %d amended; large "

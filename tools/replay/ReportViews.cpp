@@ -135,6 +135,7 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
       : !api_.sha_get_io_power_ratio ? "sha_get_io_power_ratio"
       : !api_.sha_get_ch_power_ratio ? "sha_get_ch_power_ratio"
                                      : nullptr;
+  if (!options_.flow) missing = "--no-flow";
   if (missing) {
     v->flow.unavailable = missing;
     return;
