@@ -110,6 +110,38 @@ TEST(ReplayReport, CorruptCaptureReplaysWhatCameBeforeTheFault) {
       << r.out;
 }
 
+// A library without the exports (here the C maths library) is reported
+// export by export, and the replay still runs to the end.
+TEST(ReplayReport, MissingExportsAreNamedNotFatal) {
+  shatest::ScopedTempDir dir;
+  Output r = Sh(std::string(SHA_REPLAY_PATH) + " --lib libm.so.6");
+  ASSERT_EQ(r.status, 0) << shatest::ReadFile("stderr.txt");
+  EXPECT_TRUE(Has(r.out,
+                  "exports missing from the library: sha_create "
+                  "sha_create_by_handle"));
+  EXPECT_TRUE(Has(r.out, "calls skipped for want of sha_set_hoga"));
+  EXPECT_TRUE(Has(r.out, "== 10000010 stock: no module in the library"));
+  Output bad = Sh(std::string(SHA_REPLAY_PATH) + " --lib ./no-such-lib.so");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_TRUE(
+      Has(shatest::ReadFile("stderr.txt"), "cannot load ./no-such-lib.so"));
+}
+
+TEST(ReplayReport, EveryNPacketsGivesAReportEachTimeAndOneAtTheEnd) {
+  shatest::ScopedTempDir dir;
+  Output r = Sh(std::string(SHA_REPLAY_PATH) + " --every 50 --json");
+  ASSERT_EQ(r.status, 0);
+  size_t reports = 0, at = 0;
+  while ((at = r.out.find("{\"source\"", at)) != std::string::npos) {
+    ++reports;
+    ++at;
+  }
+  EXPECT_TRUE(Has(r.out, "\"when\":\"after 50 packets\""));
+  EXPECT_TRUE(Has(r.out, "\"when\":\"after 200 packets\""));
+  EXPECT_TRUE(Has(r.out, "\"when\":\"end of capture\""));
+  EXPECT_EQ(reports, 246u / 50 + 1);
+}
+
 // The whole report of a short session, figures included: queues, own
 // orders, power, flows and accuracy. A change here is a change in what the
 // library answers for the same calls.
