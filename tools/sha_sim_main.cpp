@@ -102,8 +102,12 @@ int main(int argc, char** argv) {
   shasim::TruthSink sink(tout);
   shasim::Simulator sim(c);
   shasim::Summary s = sim.Run(&writer, tout ? &sink : nullptr);
-  bool ok = std::fclose(out) == 0;
-  if (tout) ok = std::fclose(tout) == 0 && ok;
+  bool ok = !std::ferror(out);
+  ok = std::fclose(out) == 0 && ok;
+  if (tout) {
+    ok = !std::ferror(tout) && ok;
+    ok = std::fclose(tout) == 0 && ok;
+  }
   if (!ok) {
     std::fprintf(stderr, "write failed\n");
     return 1;
