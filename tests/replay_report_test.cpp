@@ -75,6 +75,14 @@ TEST(ReplayReport, SimulatedFileWithTruthAndTimeCut) {
   ASSERT_EQ(cut.status, 0);
   EXPECT_TRUE(Has(cut.out, "s.cap, at 090100: "));
   EXPECT_FALSE(Has(cut.out, "quantity ahead against")) << "no truth given";
+  // Another session's truth is refused rather than scored.
+  ASSERT_EQ(Sh(std::string(SHA_SIM_PATH) +
+               " --seed 5 --stocks 1 --futures 0 --seconds 60 o.cap o.truth")
+                .status,
+            0);
+  Output other = Sh(std::string(SHA_REPLAY_PATH) + " s.cap --truth o.truth");
+  EXPECT_TRUE(Has(other.out, "does not match the capture; truth ignored"))
+      << other.out;
   // The text form replays to the same report as the binary it came from.
   ASSERT_EQ(Sh(std::string(SHA_CAPTURE_PATH) + " to-text s.cap s.txt").status,
             0);

@@ -259,7 +259,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
   bool bar = progress_.on && progress_.total_bytes > 0 && isatty(2);
   uint64_t since = 0;
   std::string when = "end of capture";
-  std::string fault;
+  std::string fault, truth_fault;
   while (true) {
     if (!capture->Next(&rec)) {
       fault = capture->error();
@@ -274,7 +274,17 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
     uint64_t index = records_;
     Apply(rec);
     while (have_row && row.record <= index) {
-      if (row.record == index) ApplyTruth(row);
+      // Truth rows follow packets of their own instrument; anything else
+      // means the file belongs to another capture.
+      if (row.record < index || !shacap::IsPacket(rec.kind) ||
+          I32(rec.payload.data()) != row.code) {
+        truth_fault = "ground truth row for record " +
+                      std::to_string(row.record) +
+                      " does not match the capture; truth ignored from there";
+        have_row = false;
+        break;
+      }
+      ApplyTruth(row);
       have_row = truth->Next(&row);
     }
     if (shacap::IsPacket(rec.kind) && options_.every &&
@@ -292,6 +302,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
   }
   Report r = MakeReport(source, when);
   r.fault = fault;
+  r.truth_fault = truth_fault;
   if (options_.at >= 0 && when == "end of capture") {
     r.when = "end of capture, before " + Hhmmss(options_.at);
   }

@@ -75,6 +75,7 @@ std::string RenderText(const Report& r, size_t max_entries) {
            static_cast<unsigned long long>(r.records),
            static_cast<unsigned long long>(r.packets));
   if (!r.fault.empty()) o += "capture fault, replay stopped: " + r.fault + "\n";
+  if (!r.truth_fault.empty()) o += r.truth_fault + "\n";
   if (!r.missing.empty()) {
     o += "exports missing from the library:";
     for (const auto& m : r.missing) o += " " + m;
@@ -191,6 +192,8 @@ std::string RenderJson(const Report& r) {
            static_cast<unsigned long long>(r.records),
            static_cast<unsigned long long>(r.packets));
   o += ",\"fault\":" + (r.fault.empty() ? std::string("null") : Quote(r.fault));
+  o += ",\"truth_fault\":" +
+       (r.truth_fault.empty() ? std::string("null") : Quote(r.truth_fault));
   o += ",\"missing_exports\":[";
   for (size_t i = 0; i < r.missing.size(); ++i) {
     o += (i ? "," : "") + Quote(r.missing[i]);
