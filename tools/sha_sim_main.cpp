@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
       c.events_per_second <= 0) {
     return Usage();
   }
+  int start = c.start_time / 10000 * 3600 + c.start_time / 100 % 100 * 60 +
+              c.start_time % 100;
+  if (c.start_time < 0 || c.start_time % 100 >= 60 ||
+      c.start_time / 100 % 100 >= 60 || start + c.seconds > 86400) {
+    std::fprintf(stderr, "the session must start and end within one day\n");
+    return 2;
+  }
   std::FILE* out = std::fopen(capture, "wb");
   if (!out) {
     std::perror(capture);
