@@ -240,7 +240,9 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
   double ra = 0, pr = 0;
   bool est = est_.Estimate(account, row.ord_no, &ra, &pr);
   double truth = static_cast<double>(row.qty_ahead);
-  OrderAccuracy& a = acc_[{row.code, row.ord_no}];
+  OrderAccuracy& a =
+      acc_[static_cast<uint64_t>(static_cast<uint32_t>(row.code)) << 32 |
+           static_cast<uint32_t>(row.ord_no)];
   a.code = row.code;
   a.ord_no = row.ord_no;
   for (OrderAccuracy* t : {&a, &overall_}) {

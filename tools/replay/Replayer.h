@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "capture/CaptureIo.h"
@@ -68,12 +69,13 @@ class Replayer {
   Progress progress_;
   ShaApi api_;
   std::vector<Inst> insts_;
-  std::map<int32_t, size_t> index_;
+  std::unordered_map<int32_t, size_t> index_;
   std::vector<std::string> accounts_;
-  std::map<int32_t, std::string> ord_account_;
-  std::map<int32_t, shasim::TruthRow> last_truth_;
+  std::unordered_map<int32_t, std::string> ord_account_;
+  std::unordered_map<int32_t, shasim::TruthRow> last_truth_;
   Estimators est_;
-  std::map<std::pair<int32_t, int32_t>, OrderAccuracy> acc_;
+  // By (code << 32 | order number); sorted when reported.
+  std::unordered_map<uint64_t, OrderAccuracy> acc_;
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;

@@ -199,6 +199,10 @@ Report Replayer::MakeReport(const std::string& source,
   }
   r.has_truth = has_truth_;
   for (const auto& kv : acc_) r.orders.push_back(kv.second);
+  std::sort(r.orders.begin(), r.orders.end(),
+            [](const OrderAccuracy& a, const OrderAccuracy& b) {
+              return a.code != b.code ? a.code < b.code : a.ord_no < b.ord_no;
+            });
   r.overall = overall_;
   return r;
 }
