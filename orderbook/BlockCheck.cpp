@@ -1,6 +1,7 @@
 #include "orderbook/BlockCheck.h"
 
 #include "engine/Capacity.h"
+#include "orderbook/LevelAccess.h"
 
 namespace sha {
 
@@ -15,6 +16,8 @@ bool IsProducibleBlock(const _sha_data& block) {
     }
     if (seen_empty) return false;
     if (i > 0 && level.price >= block.index[i - 1].price) return false;
+    // The analyses read total_qty as the sum of the queue.
+    if (SumEntries(level) != level.total_qty) return false;
   }
   return true;
 }

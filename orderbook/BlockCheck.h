@@ -8,7 +8,8 @@
 namespace sha {
 
 // detail_cnt within 0..500 in every level, occupied levels first in
-// strictly descending price, none after an empty one.
+// strictly descending price, none after an empty one, and each occupied
+// level's total_qty the (32-bit) sum of its entries in use.
 bool IsProducibleBlock(const _sha_data& block);
 
 }  // namespace sha

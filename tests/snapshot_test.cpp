@@ -117,6 +117,8 @@ const BadBlock kBadBlocks[] = {
     {"ascending prices", [](_sha_data& b) { b.index[1].price = 5030; }},
     {"a price twice", [](_sha_data& b) { b.index[1].price = 5020; }},
     {"level after an empty slot", [](_sha_data& b) { b.index[6].price = 10; }},
+    {"total_qty not the sum of the queue",
+     [](_sha_data& b) { b.index[2].total_qty += 1; }},
 };
 
 TEST_F(Snapshot, BlocksTheLibraryCouldNotHaveMadeAreRefused) {
@@ -139,8 +141,12 @@ TEST_F(Snapshot, BlocksTheLibraryCouldNotHaveMadeAreRefused) {
 TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
   auto block = SampleBlock(kCode);
   for (int i = 0; i < sha::kLevelCount; ++i) {
-    block->index[i].price = 9000 - i;
-    block->index[i].detail_cnt = i == 3 ? sha::kDetailCount : 0;
+    _sha_index& level = block->index[i];
+    std::memset(&level, 0, sizeof level);
+    level.price = 9000 - i;
+    level.detail_cnt = i == 3 ? sha::kDetailCount : 0;
+    for (int j = 0; j < level.detail_cnt; ++j) level.detail[j] = {7, 0, 90000};
+    level.total_qty = 7 * level.detail_cnt;
   }
   EXPECT_TRUE(sha::IsProducibleBlock(*block));
   _sha_data empty{};
