@@ -15,23 +15,7 @@
 #include <vector>
 
 #include "sha.h"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-// Out of line, so the compiler never pairs a replaced new with free.
-[[gnu::noinline]] void FreeBlock(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { FreeBlock(p); }
+#include "tests/support/CountingNew.h"
 
 namespace {
 
@@ -169,7 +153,7 @@ void Measure(benchmark::State& state, bool fo, bool time_trades) {
       Send(stream[at++], fo);
     }
     Packet copy = stream[at++];
-    const std::size_t before = g_allocations;
+    const std::size_t before = shatest::g_news;
     const auto t0 = std::chrono::steady_clock::now();
     if (fo)
       sha_set_fo_hoga(&copy.fo);
@@ -178,7 +162,7 @@ void Measure(benchmark::State& state, bool fo, bool time_trades) {
     else
       sha_set_hoga(&copy.quote);
     const auto t1 = std::chrono::steady_clock::now();
-    allocations += g_allocations - before;
+    allocations += shatest::g_news - before;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     if ((at & 1023) == 0) {
       // Depth of the visible levels.
@@ -219,9 +203,9 @@ void BM_StockStream(benchmark::State& state) {
       restart();
       state.ResumeTiming();
     }
-    const std::size_t before = g_allocations;
+    const std::size_t before = shatest::g_news;
     Send(stream[at++], false);
-    allocations += g_allocations - before;
+    allocations += shatest::g_news - before;
   }
   state.counters["allocations"] = static_cast<double>(allocations);
   sha_delete(kStockCode);

@@ -3,53 +3,20 @@
 // operator new once the modules exist.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "sha.h"
+#include "support/CountingNew.h"
 #include "support/Packets.h"
 #include "support/StockSession.h"
-
-// The sanitizer build brings its own operator new, which cannot be
-// replaced alongside it; the count is taken in the plain build.
-#if defined(__SANITIZE_ADDRESS__)
-#define SHA_COUNT_NEWS 0
-#else
-#define SHA_COUNT_NEWS 1
-#endif
-
-namespace {
-std::atomic<std::size_t> g_news{0};
-}  // namespace
-
-#if SHA_COUNT_NEWS
-namespace {
-// Out of line, so the compiler never pairs a replaced new with free.
-[[gnu::noinline]] void FreeBlock(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++g_news;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { FreeBlock(p); }
-#endif
 
 namespace {
 
 TEST(NoAllocation, AnalysingPacketsNeverCallsOperatorNew) {
-  if (!SHA_COUNT_NEWS) GTEST_SKIP() << "operator new is the sanitizer's";
+  if (!shatest::kCountsNews) GTEST_SKIP() << "operator new is the sanitizer's";
   const int stock = 11000800, fo = 41000800;
-  const std::size_t at_start = g_news;
+  const std::size_t at_start = shatest::g_news;
   ASSERT_EQ(sha_create(stock, nullptr), 1);
   ASSERT_EQ(sha_create(fo, nullptr), 1);
-  ASSERT_GT(g_news, at_start);  // the counter sees the library's news
+  ASSERT_GT(shatest::g_news, at_start);  // the counter sees the library's news
   // Built before counting: the packets themselves.
   std::vector<_sha_hoga_packet> quotes;
   std::vector<_sha_fo_hoga_packet> fo_quotes;
@@ -62,7 +29,7 @@ TEST(NoAllocation, AnalysingPacketsNeverCallsOperatorNew) {
         fo, 90000 + i, shatest::Ladder(best, 1, 10 + i % 7, 5),
         shatest::Ladder(best - 2, -1, 10 + i % 5, 5)));
   }
-  const std::size_t before = g_news;
+  const std::size_t before = shatest::g_news;
   int vol = 0;
   for (int i = 0; i < 400; ++i) {
     sha_set_hoga(&quotes[i]);
@@ -78,7 +45,7 @@ TEST(NoAllocation, AnalysingPacketsNeverCallsOperatorNew) {
       sha_set_fo_sise(&f);
     }
   }
-  EXPECT_EQ(g_news - before, 0u);
+  EXPECT_EQ(shatest::g_news - before, 0u);
   EXPECT_GT(sha_get(stock)->last.vol, 0);
   sha_delete(stock);
   sha_delete(fo);

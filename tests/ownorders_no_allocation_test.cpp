@@ -3,49 +3,21 @@
 // again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/Link.h"
 #include "sha.h"
+#include "support/CountingNew.h"
 #include "support/OwnOrderWorld.h"
 #include "support/Packets.h"
 #include "support/StockSession.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SHA_COUNT_NEWS 0
-#else
-#define SHA_COUNT_NEWS 1
-#endif
-
-namespace {
-std::size_t g_news = 0;
-}  // namespace
-
-#if SHA_COUNT_NEWS
-namespace {
-[[gnu::noinline]] void FreeBlock(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++g_news;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { FreeBlock(p); }
-#endif
 
 namespace {
 
 using namespace shatest::own;
 
 TEST(OwnOrderNoAllocation, QuotesWithRegisteredOrdersNeverCallOperatorNew) {
-  if (!SHA_COUNT_NEWS) GTEST_SKIP() << "operator new is the sanitizer's";
+  if (!shatest::kCountsNews) GTEST_SKIP() << "operator new is the sanitizer's";
   ResetEngine();
   ASSERT_EQ(sha_create(kCode, nullptr), 1);
   std::vector<SHA_MICHE_INFO> list;
@@ -64,7 +36,7 @@ TEST(OwnOrderNoAllocation, QuotesWithRegisteredOrdersNeverCallOperatorNew) {
         shatest::Ladder(best - 1, -1, 90 + i % 23), vol));
     trades.push_back(shatest::Trade(kCode, 90000 + i, best, vol + 3));
   }
-  const std::size_t before = g_news;
+  const std::size_t before = shatest::g_news;
   int linked = 0;
   for (int i = 0; i < 400; ++i) {
     sha_set_hoga(&quotes[i]);
@@ -75,7 +47,7 @@ TEST(OwnOrderNoAllocation, QuotesWithRegisteredOrdersNeverCallOperatorNew) {
         linked += sha::link::HasLink(lv.detail[j]) ? 1 : 0;
     }
   }
-  EXPECT_EQ(g_news, before);
+  EXPECT_EQ(shatest::g_news, before);
   EXPECT_GT(linked, 0);  // orders were really tracked meanwhile
   ResetEngine();
 }
