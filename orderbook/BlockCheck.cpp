@@ -1,19 +1,40 @@
 #include "orderbook/BlockCheck.h"
 
+#include <cstdint>
+
 #include "engine/Capacity.h"
 
 namespace sha {
+namespace {
+
+// What every level operation leaves behind: total_qty the 32-bit sum of the
+// entries in use, and lump_qty the head's quantity exactly while lump_flag
+// is set.
+bool IsProducibleLevel(const _sha_index& level) {
+  if (level.detail_cnt < 0 || level.detail_cnt > kDetailCount) return false;
+  std::uint32_t sum = 0;
+  for (int j = 0; j < level.detail_cnt; ++j)
+    sum += static_cast<std::uint32_t>(level.detail[j].qty);
+  if (static_cast<std::int32_t>(sum) != level.total_qty) return false;
+  if (level.lump_flag == 0) return level.lump_qty == 0;
+  if (level.lump_flag != 1) return false;
+  return level.detail_cnt == 0 ||
+         level.lump_qty == level.detail[level.detail_cnt - 1].qty;
+}
+
+}  // namespace
 
 bool IsProducibleBlock(const _sha_data& block) {
   bool seen_empty = false;
   for (int i = 0; i < kLevelCount; ++i) {
     const _sha_index& level = block.index[i];
-    if (level.detail_cnt < 0 || level.detail_cnt > kDetailCount) return false;
+    if (!IsProducibleLevel(level)) return false;
     if (level.price == 0) {
       seen_empty = true;
       continue;
     }
-    if (seen_empty) return false;
+    // No level is ever made for a price of 0 or less.
+    if (seen_empty || level.price < 0) return false;
     if (i > 0 && level.price >= block.index[i - 1].price) return false;
   }
   return true;
