@@ -1,7 +1,141 @@
-// Recording each analysed packet's large events in the flow watches.
-// Placeholders until the classification is built: with no watch there is
-// nothing to record or re-align.
+// Recording each analysed packet's large events in the flow watches: per
+// price, and per kind in the new, cancel and amendment lists.
+#include <initializer_list>
+
+#include "engine/Capacity.h"
+#include "flow/IoLists.h"
 #include "orderbook/StockHogaModule.h"
 
-void TStockHogaModule::SetHogaIo(_sha_packet*) {}
-void TStockHogaModule::RealignShaIo(_sha_packet*) {}
+namespace {
+
+// A level of the packet's side with its position among the side's prices.
+struct SideLevel {
+  int j;
+  _sha_index* level;
+};
+
+// At most one entry per visible price, so the lists live on the stack and
+// the hot path allocates nothing.
+struct SideLevels {
+  SideLevel at[sha::kQuoteLevels];
+  int count = 0;
+  void Add(int j, _sha_index* level) { at[count++] = SideLevel{j, level}; }
+};
+
+int SidePrice(const _sha_packet* kos, int side, int j) {
+  return side == 1 ? kos->hoga[j].medo_price : kos->hoga[j].mesu_price;
+}
+
+SHA_IO* WatchAt(TzList* list, int i) {
+  return static_cast<SHA_IO*>(list->GetItem(i));
+}
+
+void PushFlow(SHA_IO_PRICE* rec, int io_tp, int time, int qty) {
+  SHA_IO_FLOW flow{io_tp, time, qty, 0};
+  sha::flow::PushFront(rec->flow, &rec->flow_cnt, flow);
+}
+
+void PushItem(SHA_IO_LIST* list, int time, int io_tp, int price, int level,
+              int qty) {
+  SHA_IO_ITEM item{time, io_tp, price, level, qty, 0};
+  sha::flow::PushFront(list->io_item, &list->item_cnt, item);
+}
+
+// Negation of a quantity as a 32-bit field would hold it.
+int Negate(int qty) {
+  return static_cast<int>(0u - static_cast<unsigned>(qty));
+}
+
+}  // namespace
+
+void TStockHogaModule::SetHogaIo(_sha_packet* kos) {
+  if (kos == nullptr || m_pIoList == nullptr || m_pIoList->Count == 0) return;
+  for (int side : {1, -1}) {
+    SideLevels news;
+    SideLevels cancels;
+    for (int j = 0; j < sha::kQuoteLevels; ++j) {
+      const int p = SidePrice(kos, side, j);
+      _sha_index* level = GetHogaPrice(p);
+      if (level == nullptr) continue;
+      for (int w = 0; w < m_pIoList->Count; ++w) {
+        SHA_IO* io = WatchAt(m_pIoList, w);
+        SHA_IO_PRICE* rec = GetShaIoPrice(io, p);
+        if (rec == nullptr) continue;
+        // A trade shows at a price only when it printed there.
+        if (level->che_qty >= io->filter && level->che_qty > 0 &&
+            kos->price == p)
+          PushFlow(rec, -2 * side, kos->time, Negate(level->che_qty));
+        if (level->new_qty >= io->filter && level->new_qty > 0)
+          PushFlow(rec, side, kos->time, level->new_qty);
+        if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
+          PushFlow(rec, side, kos->time, Negate(level->cancel_qty));
+      }
+      if (level->new_qty > 0 || level->che_qty > 0) news.Add(j, level);
+      if (level->cancel_qty > 0) cancels.Add(j, level);
+    }
+
+    // One order moved within the side: a new quantity that matches a
+    // cancelled one elsewhere. Only the first such pair is believed.
+    int j_new = -1;
+    int j_cancel = -1;
+    for (int a = 0; a < news.count && j_new < 0; ++a) {
+      for (int b = 0; b < cancels.count; ++b) {
+        if (news.at[a].level->new_qty != cancels.at[b].level->cancel_qty)
+          continue;
+        j_new = news.at[a].j;
+        j_cancel = cancels.at[b].j;
+        SetHogaIoJJ(side, kos, news.at[a].level, cancels.at[b].level, j_new,
+                    j_cancel);
+        break;
+      }
+    }
+    for (int a = 0; a < news.count; ++a)
+      if (news.at[a].j != j_new)
+        SetHogaIoNew(side, kos, news.at[a].level, news.at[a].j, 0);
+    for (int b = 0; b < cancels.count; ++b)
+      if (cancels.at[b].j != j_cancel)
+        SetHogaIoCancel(side, kos, cancels.at[b].level, cancels.at[b].j);
+  }
+}
+
+void TStockHogaModule::SetHogaIoNew(int side, _sha_packet* kos,
+                                    _sha_index* level, int j, int) {
+  if (kos == nullptr || level == nullptr || m_pIoList == nullptr) return;
+  for (int w = 0; w < m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m_pIoList, w);
+    if (level->che_qty >= io->filter) {
+      // A trade beyond the displayed quantity is told apart in the list.
+      const int io_tp = level->che_over == 1 ? -3 * side : -2 * side;
+      PushItem(&io->io_new, kos->time, io_tp, level->price, j, level->che_qty);
+    }
+    if (level->new_qty >= io->filter)
+      PushItem(&io->io_new, kos->time, side, level->price, j, level->new_qty);
+  }
+}
+
+void TStockHogaModule::SetHogaIoCancel(int side, _sha_packet* kos,
+                                       _sha_index* level, int j) {
+  if (kos == nullptr || level == nullptr || m_pIoList == nullptr) return;
+  for (int w = 0; w < m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m_pIoList, w);
+    if (level->cancel_qty >= io->filter)
+      PushItem(&io->io_cancel, kos->time, side, level->price, j,
+               level->cancel_qty);
+  }
+}
+
+void TStockHogaModule::SetHogaIoJJ(int side, _sha_packet* kos,
+                                   _sha_index* new_level,
+                                   _sha_index* cancel_level, int j_new,
+                                   int j_cancel) {
+  if (kos == nullptr || new_level == nullptr || cancel_level == nullptr ||
+      m_pIoList == nullptr)
+    return;
+  for (int w = 0; w < m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m_pIoList, w);
+    if (new_level->new_qty < io->filter) continue;
+    SHA_IO_JJ_ITEM item{kos->time,        side,  cancel_level->price, j_cancel,
+                        new_level->price, j_new, new_level->new_qty,  0};
+    sha::flow::PushFront(io->io_jj.io_item, &io->io_jj.item_cnt, item);
+  }
+}

@@ -1,0 +1,99 @@
+// The state dump "./<code>.txt": every queue slot of the 30 levels with its
+// label, then the per-price flows of one watch, for a person to read.
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/Capacity.h"
+#include "engine/Link.h"
+#include "engine/LogTexts.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/StockHogaModule.h"
+
+namespace {
+
+constexpr char kDumpPathFormat[] = "./%d.txt";
+
+// A slot that no rule names keeps the label written before it, across
+// levels; hence the caller owns the running label.
+const char* QueueLabel(const _sha_index& level, int j, const char* label) {
+  if (level.hoga_tp == 1) label = sha::text::kLabelMedo;
+  if (level.hoga_tp == -1) label = sha::text::kLabelMesu;
+  const _sha_detail& entry = level.detail[j];
+  // A loaded block may carry any count; compare without overflowing.
+  if (j == static_cast<std::int64_t>(level.detail_cnt) - 1 &&
+      entry.qty == level.lump_qty) {
+    label = sha::text::kLabelLump;
+  }
+  if (sha::link::HasLink(entry)) {
+    const SHA_TRACE_INFO* trace = sha::link::Trace(sha::link::Order(entry));
+    if (trace != nullptr && trace->track_state == 1) {
+      if (trace->pos_kind == 1) label = sha::text::kLabelPresumed;
+      if (trace->pos_kind == 2) label = sha::text::kLabelCaptured;
+    }
+  }
+  return label;
+}
+
+const char* FlowLabel(int io_tp, const char* label) {
+  switch (io_tp) {
+    case 1:
+      return sha::text::kLabelMedo;
+    case 2:
+    case 3:
+      return sha::text::kLabelMedoChe;
+    case -1:
+      return sha::text::kLabelMesu;
+    case -2:
+    case -3:
+      return sha::text::kLabelMesuChe;
+    default:
+      return label;
+  }
+}
+
+void WriteQueues(std::FILE* f, const _sha_index* levels) {
+  std::fputs(sha::text::kDumpPowerHeader, f);
+  const char* label = "";
+  for (int i = 0; i < sha::kLevelCount; ++i) {
+    const _sha_index& level = levels[i];
+    if (level.price == 0) continue;
+    std::fprintf(f, sha::text::kDumpLevel, level.price, level.detail_cnt);
+    for (int j = 0; j < sha::kDetailCount; ++j) {
+      label = QueueLabel(level, j, label);
+      std::fprintf(f, sha::text::kDumpSlot, label, level.detail[j].qty,
+                   level.detail[j].time);
+    }
+    std::fputs("\n", f);
+  }
+}
+
+void WriteFlows(std::FILE* f, const SHA_IO& io) {
+  const char* label = "";
+  for (const SHA_IO_PRICE& at : io.io_price) {
+    if (at.price == 0) continue;
+    std::fprintf(f, sha::text::kDumpIoPrice, at.price, at.flow_cnt);
+    for (const SHA_IO_FLOW& flow : at.flow) {
+      if (flow.qty == 0) continue;
+      label = FlowLabel(flow.io_tp, label);
+      std::fprintf(f, sha::text::kDumpFlow, label, flow.qty);
+    }
+    std::fputs("\n", f);
+  }
+}
+
+}  // namespace
+
+void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
+  if (flag == 0) return;
+  TStockHogaModule* module = GetSHAModule(code);
+  if (module == nullptr || module->m_pIndex == nullptr) return;
+  char path[32];
+  std::snprintf(path, sizeof path, kDumpPathFormat, code);
+  std::FILE* f = std::fopen(path, "w");
+  if (f == nullptr) return;
+  WriteQueues(f, module->m_pIndex);
+  std::fprintf(f, sha::text::kDumpFlowHeader, filter);
+  const SHA_IO* io = module->GetShaIo(filter <= 0 ? 1 : filter, handle);
+  if (io != nullptr) WriteFlows(f, *io);
+  std::fclose(f);
+}

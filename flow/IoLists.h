@@ -1,0 +1,42 @@
+// The two ways a record enters a flow list: the live path pushes it in
+// front (newest first, running seq), the replay appends it behind and
+// renumbers the list. Counts are taken within 0..capacity, so a record the
+// host scribbled on through a returned pointer never sends a write outside.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace sha::flow {
+
+inline int ClampCount(int32_t count, int capacity) {
+  if (count < 0) return 0;
+  return count > capacity ? capacity : count;
+}
+
+// seq continues from the record now behind the new one; never-written
+// records are zero, so a list's first record gets 1. Wraps like the 32-bit
+// field it is.
+template <class T, int N>
+void PushFront(T (&items)[N], int32_t* count, T rec) {
+  int n = ClampCount(*count, N) + 1;
+  if (n > N) n = N;
+  std::memmove(&items[1], &items[0], sizeof(T) * static_cast<size_t>(n - 1));
+  rec.seq = static_cast<int32_t>(static_cast<uint32_t>(items[1].seq) + 1u);
+  items[0] = rec;
+  *count = n;
+}
+
+// A full list refuses the record. The first record ends with the highest
+// seq, the last with 0.
+template <class T, int N>
+void AppendBack(T (&items)[N], int32_t* count, const T& rec) {
+  int n = ClampCount(*count, N);
+  if (n >= N) return;
+  items[n] = rec;
+  ++n;
+  *count = n;
+  for (int k = 0; k < n; ++k) items[k].seq = n - 1 - k;
+}
+
+}  // namespace sha::flow

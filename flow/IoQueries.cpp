@@ -1,0 +1,106 @@
+#include "flow/IoQueries.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "flow/BookView.h"
+#include "flow/IoLists.h"
+
+namespace sha::flow {
+namespace {
+
+enum class Count { kAll, kExecutions };
+
+int64_t Magnitude(int32_t qty) { return std::llabs(static_cast<int64_t>(qty)); }
+
+// Sums one per-price record into the side totals. Executions are filed by
+// who initiated them, not by the side of the price they printed at.
+void SumSlot(const SHA_IO_PRICE& rec, int64_t min_qty, Count what, int side,
+             int64_t* ask, int64_t* bid, bool* counted) {
+  for (int k = ClampCount(rec.flow_cnt, sha::kIoFlows) - 1; k >= 0; --k) {
+    const SHA_IO_FLOW& f = rec.flow[k];
+    const int64_t v = Magnitude(f.qty);
+    if (v < min_qty) continue;
+    if (what == Count::kAll) {
+      *(side == 1 ? ask : bid) += v;
+      *counted = true;
+    } else if (f.io_tp == -2 || f.io_tp == -3) {
+      *ask += v;
+      *counted = true;
+    } else if (f.io_tp == 2 || f.io_tp == 3) {
+      *bid += v;
+      *counted = true;
+    }
+  }
+}
+
+int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
+              SHA_IO_POWER* rec, Count what) {
+  SHA_IO* io = m.GetShaIo(filter, handle);
+  if (io == nullptr) return 0;
+  rec->medo_sum = 0;
+  rec->reserved3 = 0;
+  rec->mesu_sum = 0;
+  rec->reserved4 = 0;
+  const int n =
+      ClampLevels(rec->level_cnt == 0 ? sha::kPowerLevels : rec->level_cnt);
+  int64_t ask = 0;
+  int64_t bid = 0;
+  bool counted = false;
+  for (int side : {1, -1})
+    for (int i = 0; i < n; ++i) {
+      const int p = VisiblePrice(m, side, i);
+      const SHA_IO_PRICE* slot = m.GetShaIoPrice(io, p);
+      if (slot == nullptr) continue;
+      SumSlot(*slot, rec->min_qty, what, side, &ask, &bid, &counted);
+    }
+  rec->medo_sum = Wrap32(ask);
+  rec->mesu_sum = Wrap32(bid);
+  if (!counted) return -1;
+  const int64_t whole = ask + bid;
+  const int64_t part = what == Count::kAll ? bid : ask;
+  rec->ratio = whole <= 0 ? 0.0
+                          : static_cast<double>(part) /
+                                static_cast<double>(whole) * 100.0;
+  return 0;
+}
+
+int Ratio(TStockHogaModule* m, int filter, int level_cnt, HostHandle handle,
+          Count what) {
+  SHA_IO_POWER rec{};
+  rec.min_qty = filter;
+  rec.level_cnt = level_cnt;
+  if (m != nullptr && Summarise(*m, filter, handle, &rec, what) == -1)
+    return -1;
+  return TruncToInt(rec.ratio);
+}
+
+}  // namespace
+
+SHA_IO_PRICE* SlotOfPrice(SHA_IO* io, int price) {
+  for (SHA_IO_PRICE& slot : io->io_price)
+    if (slot.price == price) return &slot;
+  return nullptr;
+}
+
+int IoPower(TStockHogaModule& m, int filter, HostHandle handle,
+            SHA_IO_POWER* rec) {
+  return Summarise(m, filter, handle, rec, Count::kAll);
+}
+
+int ChPower(TStockHogaModule& m, int filter, HostHandle handle,
+            SHA_IO_POWER* rec) {
+  return Summarise(m, filter, handle, rec, Count::kExecutions);
+}
+
+int IoPowerRatio(TStockHogaModule* m, int filter, int level_cnt,
+                 HostHandle handle) {
+  return Ratio(m, filter, level_cnt, handle, Count::kAll);
+}
+
+int ChPowerRatio(TStockHogaModule* m, int filter, int level_cnt,
+                 HostHandle handle) {
+  return Ratio(m, filter, level_cnt, handle, Count::kExecutions);
+}
+
+}  // namespace sha::flow

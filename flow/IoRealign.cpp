@@ -1,0 +1,114 @@
+// Putting every watch's per-price records back on the price-level table
+// after the table moved: slot j takes the records of the price now at index
+// j, or starts empty. The records move in place (a parallel copy resolved
+// with one spare record), so a packet that leaves the table as it was costs
+// only a comparison of prices.
+#include <cstring>
+
+#include "engine/Capacity.h"
+#include "orderbook/StockHogaModule.h"
+
+namespace {
+
+constexpr int kLevels = sha::kLevelCount;
+constexpr int kNoSource = -1;
+constexpr int kSpare = kLevels;  // the spare record as a source
+
+bool EmptyFor(const SHA_IO& io, const SHA_IO_PRICE& slot, int price) {
+  return slot.price == price && slot.flow_cnt == 0 && slot.code == io.code &&
+         slot.filter == io.filter;
+}
+
+// Strictly falling or rising positive prices are distinct, so the slot at
+// the same index is the first one of its price.
+bool Distinct(const SHA_IO& io) {
+  int last = 0;
+  int dir = 0;
+  for (int j = 0; j < kLevels; ++j) {
+    const int p = io.io_price[j].price;
+    if (p <= 0) continue;
+    if (last != 0) {
+      const int d = p < last ? -1 : (p > last ? 1 : 0);
+      if (d == 0 || (dir != 0 && d != dir)) return false;
+      dir = d;
+    }
+    last = p;
+  }
+  return true;
+}
+
+bool AlreadyAligned(const SHA_IO& io, const _sha_index* table) {
+  for (int j = 0; j < kLevels; ++j) {
+    const int p = table[j].price;
+    if (p > 0 ? io.io_price[j].price != p : !EmptyFor(io, io.io_price[j], p))
+      return false;
+  }
+  return Distinct(io);
+}
+
+int FirstSlotOf(const SHA_IO& io, int price) {
+  if (price <= 0) return kNoSource;
+  for (int k = 0; k < kLevels; ++k)
+    if (io.io_price[k].price == price) return k;
+  return kNoSource;
+}
+
+void Realign(SHA_IO* io, const _sha_index* table) {
+  if (AlreadyAligned(*io, table)) return;
+  int src[kLevels];
+  bool pending[kLevels];
+  int readers[kLevels + 1] = {};
+  for (int j = 0; j < kLevels; ++j) {
+    src[j] = FirstSlotOf(*io, table[j].price);
+    pending[j] =
+        src[j] != j && !(src[j] == kNoSource &&
+                         EmptyFor(*io, io->io_price[j], table[j].price));
+    if (pending[j] && src[j] != kNoSource) ++readers[src[j]];
+  }
+  SHA_IO_PRICE spare;
+  for (;;) {
+    bool moved = false;
+    bool left = false;
+    for (int j = 0; j < kLevels; ++j) {
+      if (!pending[j]) continue;
+      left = true;
+      if (readers[j] != 0) continue;
+      SHA_IO_PRICE& slot = io->io_price[j];
+      if (src[j] == kNoSource) {
+        std::memset(&slot, 0, sizeof(slot));
+        slot.code = io->code;
+        slot.price = table[j].price;
+        slot.filter = io->filter;
+      } else {
+        slot = src[j] == kSpare ? spare : io->io_price[src[j]];
+        --readers[src[j]];
+      }
+      pending[j] = false;
+      moved = true;
+    }
+    if (!left) break;
+    if (moved) continue;
+    // Only cycles remain: free one slot by parking its records.
+    for (int j = 0; j < kLevels; ++j) {
+      if (!pending[j]) continue;
+      spare = io->io_price[j];
+      for (int k = 0; k < kLevels; ++k)
+        if (pending[k] && src[k] == j) {
+          src[k] = kSpare;
+          ++readers[kSpare];
+        }
+      readers[j] = 0;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void TStockHogaModule::RealignShaIo(_sha_packet* kos) {
+  if (kos == nullptr || m_pIoList == nullptr) return;
+  for (int w = 0; w < m_pIoList->Count; ++w) {
+    auto* io = static_cast<SHA_IO*>(m_pIoList->GetItem(w));
+    if (io->code == kos->code) Realign(io, m_pIndex);
+  }
+}

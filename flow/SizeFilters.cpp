@@ -1,0 +1,113 @@
+#include "flow/SizeFilters.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "flow/BookView.h"
+
+namespace sha::flow {
+namespace {
+
+// The n largest values seen, in descending order; equal values keep their
+// order of arrival.
+class TopN {
+ public:
+  explicit TopN(int n) : n_(n) {}
+  void Insert(int v) {
+    for (int j = 0; j < n_; ++j) {
+      if (values_[j] >= v) continue;
+      for (int k = n_ - 1; k > j; --k) values_[k] = values_[k - 1];
+      values_[j] = v;
+      return;
+    }
+  }
+  void InsertLevel(const _sha_index& level) {
+    const int cnt = SizedEntryCount(level);
+    for (int k = 0; k < cnt; ++k) Insert(level.detail[k].qty);
+  }
+  int Last() const { return values_[n_ - 1]; }
+
+ private:
+  int n_;
+  int values_[sha::kPowerLevels] = {};
+};
+
+// The list needs at least one place and has ten.
+int ClampN(int n) {
+  if (n < 1) return 1;
+  return ClampLevels(n);
+}
+
+}  // namespace
+
+int MaxFilter(TStockHogaModule& m, int n) {
+  n = ClampN(n);
+  int result = 1;
+  for (int side : {1, -1})
+    for (int i = 0; i < sha::kPowerLevels; ++i) {
+      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      if (level == nullptr) continue;
+      TopN top(n);
+      top.InsertLevel(*level);
+      if (top.Last() > result) result = top.Last();
+    }
+  return result;
+}
+
+int MaxBold(TStockHogaModule& m, int n, int side) {
+  n = ClampN(n);
+  side = side == 1 ? 1 : -1;
+  int result = 1;
+  TopN top(n);
+  for (int i = 0; i < sha::kPowerLevels; ++i) {
+    const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+    if (level == nullptr) continue;
+    top.InsertLevel(*level);
+    if (top.Last() > result) result = top.Last();
+  }
+  return result;
+}
+
+int Distribution(TStockHogaModule& m, const int* bounds, int n,
+                 SHA_DIST_ITEM* out) {
+  if (n < 0) return n + 1;
+  if (n == INT32_MAX) return 0;  // no caller array has room for n+1
+  std::memset(out, 0, sizeof(SHA_DIST_ITEM) * (static_cast<size_t>(n) + 1));
+  int64_t total[2] = {0, 0};
+  for (int side : {1, -1}) {
+    const int s = side == 1 ? 0 : 1;
+    for (int i = 0; i < sha::kPowerLevels; ++i) {
+      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      if (level == nullptr) continue;
+      const int cnt = EntryCount(*level);
+      for (int k = 0; k < cnt; ++k) {
+        const int v = level->detail[k].qty;
+        if (v <= 0) continue;
+        int b = 0;
+        while (b < n && bounds[b] < v) ++b;
+        SHA_DIST_ITEM& item = out[b];
+        int32_t& vol = side == 1 ? item.medo_vol : item.mesu_vol;
+        int32_t& cnt_field = side == 1 ? item.medo_cnt : item.mesu_cnt;
+        vol = Wrap32(static_cast<int64_t>(vol) + v);
+        cnt_field = Wrap32(static_cast<int64_t>(cnt_field) + 1);
+        total[s] += v;
+      }
+    }
+  }
+  const int32_t ask_total = Wrap32(total[0]);
+  const int32_t bid_total = Wrap32(total[1]);
+  for (int b = 0; b <= n; ++b) {
+    SHA_DIST_ITEM& item = out[b];
+    item.medo_pct = ask_total == 0
+                        ? 0
+                        : TruncToInt(static_cast<double>(item.medo_vol) /
+                                     ask_total * 100.0);
+    item.mesu_pct = bid_total == 0
+                        ? 0
+                        : TruncToInt(static_cast<double>(item.mesu_vol) /
+                                     bid_total * 100.0);
+  }
+  return n + 1;
+}
+
+}  // namespace sha::flow

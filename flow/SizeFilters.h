@@ -1,0 +1,17 @@
+// Order sizes at the visible prices: the largest useful filter, the n-th
+// largest order of a side, and the size distribution in host buckets.
+#pragma once
+
+#include "orderbook/StockHogaModule.h"
+#include "sha.h"
+
+namespace sha::flow {
+
+// n is taken within 1..10; at least 1.
+int MaxFilter(TStockHogaModule& m, int n);
+int MaxBold(TStockHogaModule& m, int n, int side);
+// n+1 buckets into out; a negative n writes nothing. Returns n+1.
+int Distribution(TStockHogaModule& m, const int* bounds, int n,
+                 SHA_DIST_ITEM* out);
+
+}  // namespace sha::flow
