@@ -5,6 +5,7 @@
 #include "engine/Export.h"
 #include "engine/Link.h"
 #include "engine/TzList.h"
+#include "ownorders/MicheIndex.h"
 #include "sha.h"
 
 class TStockHogaModule;
@@ -101,6 +102,9 @@ class SHA_CLASS TShaEngine {
 
   // Identifiers behind the records' 4-byte link fields.
   sha::LinkRegistry m_links;
+
+  // The open orders grouped by code; regrouped whenever the registry changes.
+  sha::own::MicheIndex m_micheIndex;
 
  private:
   void RemoveModuleAt(int index);

@@ -15,7 +15,7 @@ for s in $symbols; do
     *) echo "unexpected export: $s"; bad=1 ;;
   esac
 done
-for need in sha_create sha_get _ZN10TShaEngine15CreateSHAModuleEi; do
+for need in sha_create sha_get sha_set_hoga sha_get_price _ZN10TShaEngine15CreateSHAModuleEi; do
   echo "$symbols" | grep -qx "$need" || { echo "missing export: $need"; bad=1; }
 done
 [ $bad -eq 0 ] && echo "exports ok: $(echo "$symbols" | wc -l) symbols"

@@ -1,0 +1,17 @@
+// Price-level lookup export.
+#include "engine/Capacity.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/LevelAccess.h"
+#include "orderbook/StockHogaModule.h"
+#include "sha.h"
+
+extern "C" {
+
+_sha_index* sha_get_price(int code, int price) {
+  if (code <= sha::kCodeFloor || price <= 0) return nullptr;
+  TStockHogaModule* module = TheEngine().GetSHAModule(code);
+  if (module == nullptr) return nullptr;
+  return sha::FindLevelAnywhere(module->m_pIndex, price);
+}
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+#include "orderbook/SideAnalysis.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/LogTexts.h"
+#include "orderbook/LevelAccess.h"
+#include "orderbook/StockHogaModule.h"
+#include "orderbook/Wrap32.h"
+
+namespace sha {
+
+const MarketRules kStockMarket = {
+    kStockLevels,
+    true,
+    false,
+    1000000,
+    false,
+    false,
+    &TStockHogaModule::AnalysisMedoHoga,
+    &TStockHogaModule::AnalysisMesuHoga,
+    text::kAnalysisSHANull,
+    text::kAnalysisSHACode,
+};
+
+const MarketRules kFoMarket = {
+    kFoLevels,
+    false,
+    true,
+    100000,
+    true,
+    true,
+    &TStockHogaModule::AnalysisFOMedoHoga,
+    &TStockHogaModule::AnalysisFOMesuHoga,
+    text::kAnalysisFOSHANull,
+    text::kAnalysisFOSHACode,
+};
+
+const SideRules kAskSide = {1, &_sha_hoga_item::medo_price,
+                            &_sha_hoga_item::medo_qty};
+const SideRules kBidSide = {-1, &_sha_hoga_item::mesu_price,
+                            &_sha_hoga_item::mesu_qty};
+
+namespace {
+
+// The outer edge of the view moved outward onto a price the table kept from
+// an earlier view: a small difference is ordinary flow, a large one means
+// the kept queue no longer describes the price and it restarts.
+void BookReappearedEdge(TStockHogaModule& m, _sha_index& level, int p, int q,
+                        const _sha_packet& kos, const MarketRules& market) {
+  const int total = level.total_qty;
+  const int d = Sub32(q, total);
+  bool small = false;
+  if (total > 0) {
+    const double r = std::trunc(static_cast<double>(d) / total * 100.0);
+    small = std::fabs(r) < 10.0;
+  }
+  if (small) {
+    if (d > 0) m.AddDetail(&level, d, kos.hoga_time, kos.time);
+    if (d < 0) m.CancelDetail(&level, Neg32(d));
+    return;
+  }
+  ReleaseLinks(level);
+  m.ClearHogaPrice(&level);
+  if (market.restart_is_lump || d > 100) level.lump_flag = 1;
+  level.price = p;
+  m.AddDetail(&level, q, kos.hoga_time, kos.time);
+}
+
+}  // namespace
+
+void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
+                 const MarketRules& market, const SideRules& side) {
+  if (kos == nullptr) return;
+  const _sha_packet& hdr = *m.m_pLast;
+  // Volume traded since the header; only trade records raise it.
+  const int dv = Sub32(kos->vol, hdr.vol);
+  const int edge = market.levels - 1;
+  const int hdr_edge = hdr.hoga[edge].*side.price;
+  const int kos_edge = kos->hoga[edge].*side.price;
+
+  for (int n = 0; n < market.levels; ++n) {
+    _sha_hoga_item& item = kos->hoga[n];
+    const int p = item.*side.price;
+    const int q = item.*side.qty;
+    if (p == 0) continue;
+
+    _sha_index* level = m.GetHogaPrice(p);
+    if (level == nullptr) {
+      if (!market.level_for_empty_price && q == 0) continue;
+      level = m.GetNewHoga(p);
+      if (level == nullptr) continue;
+      // Inside the previous view the price showed nothing, so its queue
+      // really was empty: what it shows now is known new flow, not a lump.
+      if (hdr_edge != 0 && Outward(side, hdr_edge, p)) level->lump_flag = 0;
+    }
+    _sha_index& L = *level;
+    const int s = SumEntries(L);
+    L.che_qty = 0;
+    L.cancel_qty = 0;
+    L.new_qty = 0;
+    L.che_over = 0;
+
+    if (L.hoga_tp == 0) {
+      m.AddDetail(&L, q, kos->hoga_time, kos->time);
+      L.new_qty = q;
+    } else if (L.hoga_tp == -side.hoga_tp) {
+      // The price crossed to this side: the other side's queue is gone.
+      m.ClearHogaPrice(&L);
+      L.price = p;
+      m.AddDetail(&L, q, kos->hoga_time, kos->time);
+      L.new_qty = Add32(q, dv);
+      L.lump_flag = 0;
+    } else if (n == edge && Outward(side, kos_edge, hdr_edge)) {
+      BookReappearedEdge(m, L, p, q, *kos, market);
+    } else {
+      const bool reached =
+          n == 0 && !Outward(side, hdr.hoga[0].*side.price, kos->price);
+      const int delta = Sub32(q, s);
+      if (dv > 0 && reached && kos->price == p) {
+        // The trade took dv from the head; the display follows it down.
+        std::int64_t shown = static_cast<std::int64_t>(q) - dv;
+        if (shown < 0) {
+          shown = 0;
+          L.che_over = 1;
+        }
+        item.*side.qty = static_cast<std::int32_t>(shown);
+        L.che_qty = dv;
+        m.ChegyulDetail(&L, dv);
+      } else if (delta > 0) {
+        if (delta < market.record_limit) L.new_qty = delta;
+        m.AddDetail(&L, delta, kos->hoga_time, kos->time);
+      } else if (delta < 0) {
+        const int c = Neg32(delta);
+        if (c > 0 && c < market.record_limit) L.cancel_qty = c;
+        m.CancelDetail(&L, c);
+      }
+    }
+
+    L.hoga_tp = side.hoga_tp;
+    L.hoga_qty = item.*side.qty;
+    const bool moved =
+        market.changed_on_new_price && hdr.hoga[n].*side.price != p;
+    L.changed = (L.new_qty != 0 || L.che_qty != 0 || L.cancel_qty != 0 || moved)
+                    ? 1
+                    : 0;
+    const int cnt = EntryCount(L);
+    L.lump_qty = (L.lump_flag == 1 && cnt > 0) ? L.detail[cnt - 1].qty : 0;
+    if (market.recount_total) {
+      L.total_qty = SumEntries(L);
+      if (L.total_qty == 0) {
+        ReleaseLinks(L);
+        L.detail_cnt = 0;
+        L.lump_flag = 0;
+        L.lump_qty = 0;
+      }
+    }
+  }
+  m.GetResetEmptyHoga(side.hoga_tp, kos);
+}
+
+void AnalyseRecord(TStockHogaModule& m, _sha_packet* kos,
+                   const MarketRules& market) {
+  if (kos == nullptr) {
+    m.LogWrite("%s", market.null_text);
+    return;
+  }
+  if (kos->code != m.m_code) {
+    m.LogWrite(market.code_text, kos->code, m.m_code);
+    return;
+  }
+  (m.*market.ask)(kos);
+  (m.*market.bid)(kos);
+  if (m.m_pLast->vol < kos->vol) {
+    if (const _sha_index* L = m.GetHogaPrice(kos->hoga[0].medo_price))
+      m.m_prvMedo = *L;
+    if (const _sha_index* L = m.GetHogaPrice(kos->hoga[0].mesu_price))
+      m.m_prvMesu = *L;
+  }
+  m.SetHogaIo(kos);
+  if (kos != m.m_pLast) *m.m_pLast = *kos;
+}
+
+}  // namespace sha

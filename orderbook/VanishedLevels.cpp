@@ -1,0 +1,66 @@
+// Dropping levels that vanished from between the visible prices of a side.
+// Once every visible price has a level, those levels are adjacent in the
+// table: a kept level between two consecutive visible prices would be
+// shown if it still held orders.
+#include <cstring>
+
+#include "engine/Capacity.h"
+#include "orderbook/StockHogaModule.h"
+
+namespace {
+
+constexpr int kAboveTable = -1;
+constexpr int kBelowTable = sha::kLevelCount;
+constexpr int kUnplaced = -2;
+
+int Locate(TStockHogaModule& m, int price) {
+  if (const _sha_index* level = m.GetHogaPrice(price))
+    return static_cast<int>(level - m.m_pIndex);
+  if (price > m.m_pIndex[0].price) return kAboveTable;
+  const _sha_index& last = m.m_pIndex[sha::kLevelCount - 1];
+  if (last.price != 0 && price < last.price) return kBelowTable;
+  return kUnplaced;
+}
+
+// Removes the levels strictly between lo and hi (either may lie just off
+// the table) by closing the gap; their links go without notice, as when a
+// level is zeroed.
+void RemoveBetween(_sha_index* table, int lo, int hi) {
+  const int kept = sha::kLevelCount - hi;
+  std::memmove(&table[lo + 1], &table[hi],
+               sizeof(_sha_index) * static_cast<std::size_t>(kept));
+  std::memset(&table[lo + 1 + kept], 0,
+              sizeof(_sha_index) * static_cast<std::size_t>(hi - lo - 1));
+}
+
+}  // namespace
+
+void TStockHogaModule::GetResetEmptyHoga(int side, _sha_packet* kos) {
+  if (kos == nullptr) return;
+  auto price_of =
+      side == 1 ? &_sha_hoga_item::medo_price : &_sha_hoga_item::mesu_price;
+  bool have_prev = false;
+  int prev = 0;
+  for (int n = 0; n < sha::kQuoteLevels; ++n) {
+    const int p = kos->hoga[n].*price_of;
+    // A price that is not positive names no level; placing it beyond the
+    // table would remove every level down to it, visible ones included.
+    if (p <= 0) continue;
+    const int pos = Locate(*this, p);
+    if (pos == kUnplaced) continue;
+    if (!have_prev) {
+      prev = pos;
+      have_prev = true;
+      continue;
+    }
+    const int lo = pos < prev ? pos : prev;
+    const int hi = pos < prev ? prev : pos;
+    if (hi - lo > 1) {
+      RemoveBetween(m_pIndex, lo, hi);
+      prev = pos == hi ? lo + 1 : pos;
+    } else {
+      prev = pos;
+    }
+  }
+  RealignShaIo(kos);
+}

@@ -1,0 +1,22 @@
+// Quantities arrive as 32-bit integers and may be anything a host sends:
+// sums and differences wrap as the host's 32-bit arithmetic does, never
+// overflowing in the compiler's sense.
+#pragma once
+
+#include <cstdint>
+
+namespace sha {
+
+inline std::int32_t Add32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
+                                   static_cast<std::uint32_t>(b));
+}
+
+inline std::int32_t Sub32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) -
+                                   static_cast<std::uint32_t>(b));
+}
+
+inline std::int32_t Neg32(std::int32_t a) { return Sub32(0, a); }
+
+}  // namespace sha

@@ -1,0 +1,67 @@
+#include "ownorders/OrderRecords.h"
+
+#include <cstring>
+
+#include "engine/Capacity.h"
+#include "engine/Link.h"
+#include "engine/ShaEngine.h"
+
+namespace sha::own {
+
+bool SameAccount(const char* a, const char* b) {
+  return std::memcmp(a, b, kAccountLen) == 0;
+}
+
+bool OfAccount(const SHA_MICHE_INFO* rec, const char* account) {
+  return rec != nullptr && account != nullptr &&
+         SameAccount(rec->account, account);
+}
+
+void CopyText(char* dst, const char* src, int width) {
+  int n = 0;
+  while (n < width - 1 && src[n] != '\0') ++n;
+  std::memcpy(dst, src, static_cast<std::size_t>(n));
+  std::memset(dst + n, 0, static_cast<std::size_t>(width - n));
+}
+
+SHA_MICHE_INFO* MakeFromEvent(TShaEngine& engine, const SHA_REAL_INFO& e,
+                              int che_remn_qty, int seq_time) {
+  SHA_MICHE_INFO* rec = link::NewOrder();
+  if (rec == nullptr) return nullptr;
+  std::memcpy(rec->account, e.account, kAccountLen);
+  rec->code = e.code;
+  rec->org_ord_no = e.org_ord_no;
+  rec->ord_no = e.ord_no;
+  rec->order_gubun = e.order_gubun;
+  CopyText(rec->buy_sell_tp, e.buy_sell_tp, sizeof rec->buy_sell_tp);
+  rec->price = e.price;
+  rec->order_qty = e.order_qty;
+  rec->che_remn_qty = che_remn_qty;
+  CopyText(rec->extra_text, e.extra_text, sizeof rec->extra_text);
+  rec->rcv_time = e.rcv_time;
+  rec->inspect_time = 0;
+  rec->last_che_time = 0;
+  engine.SetTraceInfo(rec);
+  SHA_TRACE_INFO* t = link::Trace(rec);
+  if (t == nullptr) {
+    link::FreeOrder(rec);
+    return nullptr;
+  }
+  t->seq_time = seq_time;
+  return rec;
+}
+
+void FreeRecord(SHA_MICHE_INFO* rec) {
+  if (rec == nullptr) return;
+  link::FreeTrace(link::Trace(rec));
+  link::FreeOrder(rec);
+}
+
+bool Append(TzList& list, SHA_MICHE_INFO* rec) {
+  if (rec == nullptr) return false;
+  if (list.Add(rec) >= 0) return true;
+  FreeRecord(rec);
+  return false;
+}
+
+}  // namespace sha::own

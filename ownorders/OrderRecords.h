@@ -1,0 +1,37 @@
+// Making, matching and releasing the engine's own-order records.
+#pragma once
+
+#include "sha.h"
+
+class TShaEngine;
+class TzList;
+
+namespace sha::own {
+
+// A record belongs to an account when its first 11 bytes equal the
+// account's; no terminator is looked for.
+bool SameAccount(const char* a, const char* b);
+bool OfAccount(const SHA_MICHE_INFO* rec, const char* account);
+
+// Copies a text field of `width` bytes, cutting it so the copy is always
+// terminated within the field; nothing beyond `width` is read.
+void CopyText(char* dst, const char* src, int width);
+
+// A record made from an event, with a fresh zeroed trace record; null when
+// memory ran out (nothing is left allocated then).
+SHA_MICHE_INFO* MakeFromEvent(TShaEngine& engine, const SHA_REAL_INFO& e,
+                              int che_remn_qty, int seq_time);
+
+// Frees a record and the trace record it still holds. The caller unlinks
+// it first where queue entries may name it.
+void FreeRecord(SHA_MICHE_INFO* rec);
+
+// Appends to a list, freeing the record when the list is full.
+bool Append(TzList& list, SHA_MICHE_INFO* rec);
+
+// Wrapping 32-bit arithmetic on quantities the host sends.
+inline int Sub32(int a, int b) {
+  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+}
+
+}  // namespace sha::own
