@@ -1,5 +1,6 @@
 #include "orderbook/BlockCheck.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Capacity.h"
@@ -22,17 +23,26 @@ bool IsProducibleLevel(const _sha_index& level) {
          level.lump_qty == level.detail[level.detail_cnt - 1].qty;
 }
 
+bool IsZeroBytes(const _sha_index& level) {
+  const auto* b = reinterpret_cast<const unsigned char*>(&level);
+  for (std::size_t i = 0; i < sizeof level; ++i)
+    if (b[i] != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 bool IsProducibleBlock(const _sha_data& block) {
   bool seen_empty = false;
   for (int i = 0; i < kLevelCount; ++i) {
     const _sha_index& level = block.index[i];
-    if (!IsProducibleLevel(level)) return false;
+    // Every way a level empties clears it whole.
     if (level.price == 0) {
+      if (!IsZeroBytes(level)) return false;
       seen_empty = true;
       continue;
     }
+    if (!IsProducibleLevel(level)) return false;
     // No level is ever made for a price of 0 or less.
     if (seen_empty || level.price < 0) return false;
     if (i > 0 && level.price >= block.index[i - 1].price) return false;

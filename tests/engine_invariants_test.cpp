@@ -92,12 +92,14 @@ TEST_F(Invariants, TableFaultsAreCaught) {
        "not below"},
       {"a price twice", [](_sha_index* t) { t[2].price = 5010; }, "not below"},
       {"level after an empty slot", [](_sha_index* t) { t[7].price = 10; },
-       "after an empty slot"},
+       "follows an empty slot"},
       {"negative price", [](_sha_index* t) { t[3].price = -1; },
-       "negative price"},
+       "holds price -1"},
       {"detail_cnt above 500", [](_sha_index* t) { t[0].detail_cnt = 501; },
        "detail_cnt 501"},
-      {"negative detail_cnt", [](_sha_index* t) { t[9].detail_cnt = -1; },
+      {"leftovers in an empty slot", [](_sha_index* t) { t[9].new_qty = 1; },
+       "not zero bytes"},
+      {"negative detail_cnt", [](_sha_index* t) { t[1].detail_cnt = -1; },
        "detail_cnt -1"},
       {"total_qty off", [](_sha_index* t) { t[3].total_qty += 1; },
        "total_qty"},
@@ -128,12 +130,32 @@ TEST_F(Invariants, LinkToReleasedRecordIsCaught) {
   TheEngine().m_pMiche->Delete(0);
   sha::link::FreeTrace(sha::link::Trace(order_));
   sha::link::FreeOrder(order_);
-  ExpectCaught("released record");
+  ExpectCaught("no live record");
 }
 
 TEST_F(Invariants, LinkedOrderThatSaysUnlinkedIsCaught) {
   sha::link::Trace(order_)->track_state = 0;
-  ExpectCaught("track_state is 0");
+  ExpectCaught("track_state 0");
+}
+
+TEST_F(Invariants, LinkAwayFromTheOrdersPlaceIsCaught) {
+  order_->price = 5000;
+  ExpectCaught("outside the order's own level");
+  order_->price = 5010;
+  sha::link::Trace(order_)->presume_time = 93000;
+  ExpectCaught("names time 93000, entry time 93001");
+}
+
+TEST_F(Invariants, OrderClaimingALinkNoEntryHoldsIsCaughtOnceSettled) {
+  // A zeroed level drops its links without telling the orders: only a
+  // tracking run settles that.
+  std::memset(&Level(1), 0, sizeof(_sha_index));
+  Level(1).price = 5010;
+  Level(1).hoga_tp = 1;
+  EXPECT_EQ(shatest::CheckEngine(false), "");
+  const std::string broken = shatest::CheckEngine(true);
+  EXPECT_NE(broken.find("claims a link no entry holds"), std::string::npos)
+      << broken;
 }
 
 TEST_F(Invariants, OrderLinkedTwiceIsCaught) {
@@ -144,12 +166,12 @@ TEST_F(Invariants, OrderLinkedTwiceIsCaught) {
 TEST_F(Invariants, LinkBeyondTheEntriesInUseIsCaught) {
   sha::link::SetOrder(Level(1).detail[1], nullptr);
   sha::link::SetOrder(Level(1).detail[3], order_);
-  ExpectCaught("beyond detail_cnt");
+  ExpectCaught("past detail_cnt 3 keeps a link");
 }
 
 TEST_F(Invariants, LinkedOrderInNoListIsCaught) {
   TheEngine().m_pMiche->Delete(0);
-  ExpectCaught("in no list");
+  ExpectCaught("not registered");
   TheEngine().m_pMiche->Add(order_);
 }
 

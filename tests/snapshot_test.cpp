@@ -120,6 +120,8 @@ const BadBlock kBadBlocks[] = {
     {"negative price", [](_sha_data& b) { b.index[4].price = -5; }},
     {"total_qty off the entries' sum",
      [](_sha_data& b) { b.index[2].total_qty += 1; }},
+    {"leftovers in an empty slot",
+     [](_sha_data& b) { b.index[8].hoga_qty = 3; }},
     {"total_qty in an empty slot",
      [](_sha_data& b) { b.index[8].total_qty = 501; }},
     {"entry changed under its total",

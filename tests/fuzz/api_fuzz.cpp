@@ -116,6 +116,11 @@ class Session {
   int Filter() { return r_.Value(kFilter); }
   int OrdNo() { return r_.Value(kOrdNo); }
   int Small() { return r_.Value(kSmall); }
+  // A count of records the fuzzer must allocate: any negative, at most 40.
+  int Count() {
+    const int v = Small();
+    return v > 40 ? v % 41 : v;
+  }
 
   void Account(char* out) { r_.Text(out, sha::kAccountLen, kAccountText); }
 
@@ -379,7 +384,9 @@ void Session::Call(int op) {
       p.code = Code();
       p.time = r_.Value(kTime);
       Ladder(p.hoga, sha::kFoLevels);
-      p.price = p.hoga[0].mesu_price + (r_.Byte() % 2) * 10;
+      p.price =
+          static_cast<int>(static_cast<std::uint32_t>(p.hoga[0].mesu_price) +
+                           (r_.Byte() % 2) * 10u);
       p.vol = NextVolume(p.code);
       (r_.Byte() % 2 == 0 ? sha_set_fo_hoga : sha_set_fo_sise)(&p);
       break;
@@ -405,7 +412,7 @@ void Session::Call(int op) {
     case kSetMiche: {
       if (!HAS(sha_set_miche)) break;
       Account(account);
-      const int count = Small();
+      const int count = Count();
       std::vector<SHA_MICHE_INFO> list(std::max(count, 0));
       for (auto& m : list) Read(r_, &m);
       sha_set_miche(account, count, list.empty() ? nullptr : list.data());
@@ -555,7 +562,7 @@ void Session::Call(int op) {
       if (!HAS(sha_io_set)) break;
       const int code = Code();
       const int filter = Filter();
-      const int count = Small();
+      const int count = Count();
       std::vector<SHA_EVENT> events(std::max(count, 0));
       for (auto& e : events) Read(r_, &e);
       sha_io_set(code, filter, count, events.empty() ? nullptr : events.data());
@@ -601,7 +608,7 @@ void Session::Call(int op) {
     case kGetDistribution: {
       if (!HAS(sha_get_distribution)) break;
       const int code = Code();
-      const int n = Small();
+      const int n = Count();
       std::vector<int> bounds(std::max(n, 0));
       for (int& b : bounds) b = r_.Value(kQty);
       std::vector<SHA_DIST_ITEM> out(std::max(n + 1, 0));

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
-#include <unordered_map>
-#include <utility>
 
 #include "engine/Capacity.h"
 #include "engine/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
+#include "support/BookInvariants.h"
+#include "support/LinkInvariants.h"
 
 namespace shatest {
 namespace {
@@ -34,25 +34,26 @@ TStockHogaModule* ModuleAt(const TShaEngine& engine, int i) {
   return static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(i));
 }
 
-std::string CheckLevel(const _sha_index& level) {
-  if (level.detail_cnt < 0 || level.detail_cnt > sha::kDetailCount)
-    return Format("detail_cnt %d outside 0..%d", level.detail_cnt,
-                  sha::kDetailCount);
-  std::uint32_t sum = 0;  // quantities wrap as 32-bit integers do
-  for (int j = 0; j < level.detail_cnt; ++j)
-    sum += static_cast<std::uint32_t>(level.detail[j].qty);
-  if (static_cast<std::int32_t>(sum) != level.total_qty)
-    return Format("total_qty %d but the entries sum to %d", level.total_qty,
-                  static_cast<std::int32_t>(sum));
+// The lump rule on top of the table rules: lump_qty is the head's quantity
+// exactly while lump_flag (0 or 1) is set.
+std::string CheckLump(const _sha_index& level) {
   if (level.lump_flag != 0 && level.lump_flag != 1)
     return Format("lump_flag %d", level.lump_flag);
   if (level.lump_flag == 0 && level.lump_qty != 0)
     return Format("lump_qty %d without lump_flag", level.lump_qty);
   if (level.lump_flag == 1 && level.detail_cnt > 0 &&
+      level.detail_cnt <= sha::kDetailCount &&
       level.lump_qty != level.detail[level.detail_cnt - 1].qty)
     return Format("lump_qty %d but the head holds %d", level.lump_qty,
                   level.detail[level.detail_cnt - 1].qty);
   return "";
+}
+
+std::string Text(const ::testing::AssertionResult& r) {
+  if (r) return "";
+  std::string s = r.message();
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s.empty() ? "violated" : s;
 }
 
 }  // namespace
@@ -60,59 +61,20 @@ std::string CheckLevel(const _sha_index& level) {
 std::string CheckTable(const TStockHogaModule& module) {
   const _sha_index* index = module.m_pIndex;
   if (index == nullptr) return "module without a table";
-  bool seen_empty = false;
+  std::string broken = Text(BookInvariantsHold(index));
+  if (!broken.empty()) return broken;
   for (int i = 0; i < sha::kLevelCount; ++i) {
-    const _sha_index& level = index[i];
-    if (level.price == 0) {
-      seen_empty = true;
-    } else {
-      if (seen_empty)
-        return Format("level %d: price %d after an empty slot", i, level.price);
-      if (level.price < 0)
-        return Format("level %d: negative price %d", i, level.price);
-      if (i > 0 && level.price >= index[i - 1].price)
-        return Format("level %d: price %d not below %d", i, level.price,
-                      index[i - 1].price);
-    }
-    std::string broken = CheckLevel(level);
+    broken = CheckLump(index[i]);
     if (!broken.empty())
-      return Format("level %d (price %d): %s", i, level.price, broken.c_str());
+      return Format("level %d (price %d): %s", i, index[i].price,
+                    broken.c_str());
   }
   return "";
 }
 
-std::string CheckLinks(const TShaEngine& engine) {
-  // Every entry link names a live order whose trace says it is linked, and
-  // no order is linked from two entries.
-  std::unordered_map<const SHA_MICHE_INFO*, std::pair<int, const _sha_index*>>
-      linked;
-  for (int m = 0; m < engine.m_pShaModule->Count; ++m) {
-    const TStockHogaModule* module = ModuleAt(engine, m);
-    if (module == nullptr || module->m_pIndex == nullptr) continue;
-    for (int i = 0; i < sha::kLevelCount; ++i) {
-      const _sha_index& level = module->m_pIndex[i];
-      for (int j = 0; j < sha::kDetailCount; ++j) {
-        const _sha_detail& e = level.detail[j];
-        if (!sha::link::HasLink(e)) continue;
-        const std::string where =
-            Format("module %d level %d entry %d", module->m_code, i, j);
-        const int count = level.detail_cnt;
-        if (j >= count)
-          return where + Format(": link beyond detail_cnt %d", count);
-        const SHA_MICHE_INFO* rec = sha::link::Order(e);
-        if (rec == nullptr) return where + ": link to a released record";
-        const SHA_TRACE_INFO* t = sha::link::Trace(rec);
-        if (t == nullptr) return where + ": linked order has no trace";
-        if (t->track_state != 1)
-          return where +
-                 Format(": linked order's track_state is %d", t->track_state);
-        if (!linked.emplace(rec, std::make_pair(module->m_code, &level)).second)
-          return where + Format(": order %d linked twice", rec->ord_no);
-      }
-    }
-  }
-  // Every record of the engine's lists is live, with a live trace (or
-  // none), and one that says it is linked is linked from an entry.
+std::string CheckLinks(const TShaEngine& engine, bool settled) {
+  // Every record of the engine's lists is live, listed once, and its trace,
+  // if it names one, is live too.
   const TzList* lists[] = {engine.m_pMiche, engine.m_pOrder, engine.m_pJubsu};
   const char* names[] = {"open-order", "sent-order", "accepted-order"};
   std::set<const void*> seen;
@@ -129,11 +91,8 @@ std::string CheckLinks(const TShaEngine& engine) {
         return where + ": trace released";
     }
   }
-  for (const auto& [rec, at] : linked)
-    if (seen.count(rec) == 0)
-      return Format("order %d linked in module %d is in no list", rec->ord_no,
-                    at.first);
-  return "";
+  // Entries and orders name each other both ways.
+  return Text(OwnOrderLinksHold(settled));
 }
 
 std::string CheckFlows(const TStockHogaModule& module) {
@@ -203,7 +162,7 @@ std::string CheckRegistry(const TShaEngine& engine) {
   return "";
 }
 
-std::string CheckEngine(const TShaEngine& engine) {
+std::string CheckEngine(const TShaEngine& engine, bool settled) {
   std::string broken = CheckRegistry(engine);
   if (!broken.empty()) return "registry: " + broken;
   for (int m = 0; m < engine.m_pShaModule->Count; ++m) {
@@ -214,11 +173,13 @@ std::string CheckEngine(const TShaEngine& engine) {
     broken = CheckFlows(*module);
     if (!broken.empty()) return "flows: " + broken;
   }
-  broken = CheckLinks(engine);
+  broken = CheckLinks(engine, settled);
   if (!broken.empty()) return "links: " + broken;
   return "";
 }
 
-std::string CheckEngine() { return CheckEngine(TheEngine()); }
+std::string CheckEngine(bool settled) {
+  return CheckEngine(TheEngine(), settled);
+}
 
 }  // namespace shatest

@@ -14,16 +14,19 @@ namespace shatest {
 // Each gives "" while its invariants hold, else a description of the first
 // violation it met.
 
-// Everything below, for every module of the engine.
-std::string CheckEngine(const TShaEngine& engine);
-std::string CheckEngine();  // the engine of the process
+// Everything below, for every module of the engine. settled: right after a
+// run of own-order tracking, when every order that says it is linked must
+// be (a zeroed level leaves orders claiming a link until the next run).
+std::string CheckEngine(const TShaEngine& engine, bool settled = false);
+std::string CheckEngine(bool settled = false);  // the engine of the process
 
-// One module's price-level table.
+// One module's price-level table, with the lump rule on top.
 std::string CheckTable(const TStockHogaModule& module);
 
-// Queue entries and own-order records name each other through live records
-// only, and each linked order is located exactly where its trace says.
-std::string CheckLinks(const TShaEngine& engine);
+// The engine's order lists hold live records only, and queue entries and
+// own-order records name each other through live records, each linked
+// order located exactly where its trace says.
+std::string CheckLinks(const TShaEngine& engine, bool settled = false);
 
 // A module's flow watches: one per filter, reachable through a registration,
 // per-price records aligned with the table, every count within its list.
