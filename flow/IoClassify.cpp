@@ -26,6 +26,16 @@ int SidePrice(const _sha_packet* kos, int side, int j) {
   return side == 1 ? kos->hoga[j].medo_price : kos->hoga[j].mesu_price;
 }
 
+// A watch re-aligned for this packet mirrors the table, so the record of a
+// level sits at the level's own index and is the first of its price there;
+// any other watch is searched by price.
+SHA_IO_PRICE* RecordOf(TStockHogaModule* m, SHA_IO* io, const _sha_packet* kos,
+                       int price, int index) {
+  if (io->code == kos->code && io->io_price[index].price == price)
+    return &io->io_price[index];
+  return m->GetShaIoPrice(io, price);
+}
+
 SHA_IO* WatchAt(TzList* list, int i) {
   return static_cast<SHA_IO*>(list->GetItem(i));
 }
@@ -59,7 +69,8 @@ void TStockHogaModule::SetHogaIo(_sha_packet* kos) {
       if (level == nullptr) continue;
       for (int w = 0; w < m_pIoList->Count; ++w) {
         SHA_IO* io = WatchAt(m_pIoList, w);
-        SHA_IO_PRICE* rec = GetShaIoPrice(io, p);
+        SHA_IO_PRICE* rec =
+            RecordOf(this, io, kos, p, static_cast<int>(level - m_pIndex));
         if (rec == nullptr) continue;
         // A trade shows at a price only when it printed there.
         if (level->che_qty >= io->filter && level->che_qty > 0 &&

@@ -14,6 +14,7 @@ class TopN {
  public:
   explicit TopN(int n) : n_(n) {}
   void Insert(int v) {
+    if (values_[n_ - 1] >= v) return;  // descending: no place is smaller
     for (int j = 0; j < n_; ++j) {
       if (values_[j] >= v) continue;
       for (int k = n_ - 1; k > j; --k) values_[k] = values_[k - 1];
