@@ -22,6 +22,23 @@ int SumEntries(const _sha_index& level) {
   return static_cast<int>(sum);
 }
 
+_sha_index* FindLevel(_sha_index* table, int price, int hint) {
+  if (price <= 0) return nullptr;
+  if (hint >= 0 && hint < kLevelCount && table[hint].price == price)
+    return &table[hint];
+  // Empty slots (price 0) sort below every price, so the whole table is
+  // in descending order.
+  int lo = 0, hi = kLevelCount;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (table[mid].price > price)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < kLevelCount && table[lo].price == price ? &table[lo] : nullptr;
+}
+
 _sha_index* FindLevelAnywhere(_sha_index* table, int price) {
   if (table == nullptr || price <= 0) return nullptr;
   for (int i = 0; i < kLevelCount; ++i)

@@ -79,13 +79,16 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
   const int hdr_edge = hdr.hoga[edge].*side.price;
   const int kos_edge = kos->hoga[edge].*side.price;
 
+  // Prices of one side sit next to each other in the table, outward from
+  // the best one upward for asks and downward for bids.
+  int hint = -1;
   for (int n = 0; n < market.levels; ++n) {
     _sha_hoga_item& item = kos->hoga[n];
     const int p = item.*side.price;
     const int q = item.*side.qty;
     if (p == 0) continue;
 
-    _sha_index* level = m.GetHogaPrice(p);
+    _sha_index* level = FindLevel(m.m_pIndex, p, hint);
     if (level == nullptr) {
       if (!market.level_for_empty_price && q == 0) continue;
       level = m.GetNewHoga(p);
@@ -95,7 +98,11 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
       if (hdr_edge != 0 && Outward(side, hdr_edge, p)) level->lump_flag = 0;
     }
     _sha_index& L = *level;
-    const int s = SumEntries(L);
+    hint = static_cast<int>(level - m.m_pIndex) - side.hoga_tp;
+    // Every table operation keeps total_qty equal to the sum of the
+    // entries, and loaded blocks are checked for it, so the total stands
+    // for the sum without touching the queue.
+    const int s = L.total_qty;
     L.che_qty = 0;
     L.cancel_qty = 0;
     L.new_qty = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Capacity.h"
+#include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"
 
 namespace {
@@ -13,8 +14,8 @@ constexpr int kAboveTable = -1;
 constexpr int kBelowTable = sha::kLevelCount;
 constexpr int kUnplaced = -2;
 
-int Locate(TStockHogaModule& m, int price) {
-  if (const _sha_index* level = m.GetHogaPrice(price))
+int Locate(TStockHogaModule& m, int price, int hint) {
+  if (const _sha_index* level = sha::FindLevel(m.m_pIndex, price, hint))
     return static_cast<int>(level - m.m_pIndex);
   if (price > m.m_pIndex[0].price) return kAboveTable;
   const _sha_index& last = m.m_pIndex[sha::kLevelCount - 1];
@@ -46,7 +47,8 @@ void TStockHogaModule::GetResetEmptyHoga(int side, _sha_packet* kos) {
     // A price that is not positive names no level; placing it beyond the
     // table would remove every level down to it, visible ones included.
     if (p <= 0) continue;
-    const int pos = Locate(*this, p);
+    const int hint = !have_prev ? -1 : side == 1 ? prev - 1 : prev + 1;
+    const int pos = Locate(*this, p, hint);
     if (pos == kUnplaced) continue;
     if (!have_prev) {
       prev = pos;

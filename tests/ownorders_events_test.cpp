@@ -220,6 +220,18 @@ TEST_F(Events, EventsForUnknownOrdersChangeNothing) {
   EXPECT_NE(Order(101), nullptr);
 }
 
+TEST_F(Events, WithoutAModuleTheRegistryIsUpdatedAllTheSame) {
+  Real(Accept(100, 5000, 10, 100000, kAcctA, kOtherCode));
+  Real(Event(text::kGubunHwakin, 3, 101, 100, 5100, 4, 100010, kAcctA,
+             kOtherCode));
+  EXPECT_EQ(Order(100)->che_remn_qty, 6);
+  EXPECT_NE(Order(101), nullptr);
+  Real(
+      Event(text::kGubunHwakin, 4, 102, 100, 0, 6, 100011, kAcctA, kOtherCode));
+  EXPECT_EQ(Order(100), nullptr);
+  EXPECT_EQ(CancelInfos(), 0);
+}
+
 TEST_F(Events, RejectionRemovesTheNamedOrder) {
   _sha_index* lv = CapturedOrder();
   Real(Event(text::kGubunGeobu, 1, 105, 100, 5000, 10, 100010));

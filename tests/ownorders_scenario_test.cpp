@@ -197,4 +197,19 @@ TEST_F(Scenario, DeletedModuleLeavesOrdersToBePresumedAfresh) {
   EXPECT_EQ(LinkedEntry(Level(5000), Order(100)), 0);
 }
 
+TEST_F(Scenario, FuturesQuotesTrackOwnOrdersToo) {
+  auto fo = [](int time, int qty) {
+    _sha_fo_hoga_packet p =
+        shatest::FoPacket(kCode, time, {{25000, qty}}, {{24995, 40}});
+    sha_set_fo_hoga(&p);
+  };
+  fo(100000, 100);
+  Real(Accept(100, 25000, 5, 100001));
+  fo(100002, 105);
+  Check();
+  EXPECT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  EXPECT_EQ(LinkedEntry(Level(25000), Order(100)), 0);
+  EXPECT_EQ(Ahead(100), std::make_pair(100, 1));
+}
+
 }  // namespace

@@ -1,0 +1,69 @@
+// Binary capture files, written and read record by record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureFormat.h"
+
+namespace shacap {
+
+struct Record {
+  Kind kind = Kind::kCreate;
+  std::vector<uint8_t> payload;
+  uint64_t offset = 0;  // of the record header in the file
+};
+
+// Writes to an open file or appends to a byte vector. The file header goes
+// out with the first record, or at Finish for an empty capture.
+class Writer {
+ public:
+  explicit Writer(std::FILE* file) : file_(file) {}
+  explicit Writer(std::vector<uint8_t>* bytes) : bytes_(bytes) {}
+  bool Write(Kind kind, const void* payload, size_t len);
+  bool Write(const Record& r) {
+    return Write(r.kind, r.payload.data(), r.payload.size());
+  }
+  bool Finish();
+  uint64_t records() const { return records_; }
+
+ private:
+  bool Put(const void* data, size_t len);
+  bool Start();
+  std::FILE* file_ = nullptr;
+  std::vector<uint8_t>* bytes_ = nullptr;
+  bool started_ = false;
+  uint64_t records_ = 0;
+};
+
+// Reads from an open file or from memory. Next() returns false at the end
+// and on the first fault; error() is then empty at a clean end, else it
+// names the byte offset of the fault. Records before a fault are all valid.
+class Reader {
+ public:
+  explicit Reader(std::FILE* file) : file_(file) {}
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Next(Record* r);
+  const std::string& error() const { return error_; }
+  uint64_t offset() const { return offset_; }
+
+ private:
+  size_t Get(void* out, size_t len);
+  bool Fail(uint64_t at, const std::string& what);
+  bool CheckHeader();
+  std::FILE* file_ = nullptr;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  uint64_t offset_ = 0;
+  bool header_checked_ = false;
+  bool failed_ = false;
+  std::string error_;
+};
+
+// The whole of a capture in memory, or the reason it stopped early
+// (records before the fault are kept).
+bool ReadAll(Reader* reader, std::vector<Record>* out);
+
+}  // namespace shacap

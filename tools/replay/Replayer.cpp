@@ -1,0 +1,300 @@
+#include "replay/Replayer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "replay/AccountText.h"
+
+namespace sharep {
+namespace {
+
+using shacap::Kind;
+
+int32_t I32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::string Hhmmss(int32_t t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06d", t);
+  return buf;
+}
+
+void DrawBar(uint64_t done, uint64_t total) {
+  if (total == 0) return;
+  int pct = static_cast<int>(done * 100 / total);
+  int bar = pct / 4;
+  std::fprintf(stderr, "\r[%.*s%*s] %3d%%", bar, "#########################",
+               25 - bar, "", pct);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool Replayer::Load(std::string* error) {
+  return api_.Load(options_.library, error);
+}
+
+Replayer::Inst* Replayer::Note(int32_t code, const char* market) {
+  auto it = index_.find(code);
+  if (it != index_.end()) {
+    Inst* in = &insts_[it->second];
+    if (market && in->market == "unknown") in->market = market;
+    return in;
+  }
+  index_[code] = insts_.size();
+  Inst in;
+  in.code = code;
+  in.market = market ? market : "unknown";
+  insts_.push_back(in);
+  return &insts_.back();
+}
+
+void Replayer::NoteAccount(const char* account) {
+  std::string a(account, shacap::kAccountSize);
+  if (std::find(accounts_.begin(), accounts_.end(), a) == accounts_.end()) {
+    accounts_.push_back(a);
+  }
+}
+
+void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
+  if (in->watch) return;
+  in->watch = true;
+  int32_t filter = options_.filter;
+  if (filter <= 0) {
+    // A size that only the larger orders reach: twice the median shown.
+    std::vector<int32_t> q;
+    for (int i = 0; i < count; ++i) {
+      if (levels[i].medo_qty > 0) q.push_back(levels[i].medo_qty);
+      if (levels[i].mesu_qty > 0) q.push_back(levels[i].mesu_qty);
+    }
+    std::sort(q.begin(), q.end());
+    filter = q.empty() ? 1 : std::max(1, q[q.size() / 2] / 2);
+  }
+  in->filter = filter;
+  if (!api_.sha_io_create) {
+    api_.Skipped("sha_io_create");
+    return;
+  }
+  api_.sha_io_create(in->code, filter, kReplayHandle);
+}
+
+void Replayer::Apply(const shacap::Record& r) {
+  ++records_;
+  buf_ = r.payload;
+  uint8_t* p = buf_.data();
+  auto need = [&](auto fn, const char* name) {
+    if (fn) return true;
+    api_.Skipped(name);
+    return false;
+  };
+#define SHA_CALL(fn, ...) \
+  (need(api_.fn, #fn) ? (void)api_.fn(__VA_ARGS__) : (void)0)
+  switch (r.kind) {
+    case Kind::kCreate:
+      Note(I32(p), nullptr);
+      SHA_CALL(sha_create, I32(p), nullptr);
+      break;
+    case Kind::kCreateWithBlock:
+      Note(I32(p), nullptr);
+      SHA_CALL(sha_create, I32(p), reinterpret_cast<_sha_data*>(p + 4));
+      break;
+    case Kind::kCreateByHandle:
+      Note(I32(p), nullptr);
+      SHA_CALL(sha_create_by_handle, I32(p), I32(p + 4));
+      break;
+    case Kind::kDelete:
+      SHA_CALL(sha_delete, I32(p));
+      break;
+    case Kind::kDeleteByHandle:
+      SHA_CALL(sha_delete_by_handle, I32(p), I32(p + 4));
+      break;
+    case Kind::kDeleteAllByHandle:
+      SHA_CALL(sha_delete_all_by_handle, I32(p));
+      break;
+    case Kind::kCreateDummy:
+      Note(I32(p), nullptr);
+      SHA_CALL(sha_create_dummy, I32(p));
+      break;
+    case Kind::kSet:
+      SHA_CALL(sha_set, I32(p), reinterpret_cast<_sha_data*>(p + 4));
+      break;
+    case Kind::kHoga: {
+      auto* pk = reinterpret_cast<_sha_hoga_packet*>(p);
+      Inst* in = Note(pk->code, "stock");
+      ++packets_;
+      in->last_packet = records_ - 1;
+      SHA_CALL(sha_set_hoga, pk);
+      est_.OnQuote(pk->code, pk->hoga, 10);
+      OpenWatch(in, pk->hoga, 10);
+      break;
+    }
+    case Kind::kSise: {
+      auto* pk = reinterpret_cast<_sha_sise_packet*>(p);
+      Inst* in = Note(pk->code, "stock");
+      ++packets_;
+      in->last_packet = records_ - 1;
+      SHA_CALL(sha_set_sise, pk);
+      int64_t dv = static_cast<int64_t>(pk->vol) - in->vol;
+      if (dv > 0) {
+        est_.OnTrade(pk->code, pk->price, dv);
+        in->vol = pk->vol;
+      }
+      break;
+    }
+    case Kind::kFoHoga:
+    case Kind::kFoSise: {
+      auto* pk = reinterpret_cast<_sha_fo_hoga_packet*>(p);
+      Inst* in =
+          Note(pk->code, pk->code / 10000000 == 5 ? "options" : "futures");
+      ++packets_;
+      in->last_packet = records_ - 1;
+      if (r.kind == Kind::kFoHoga) {
+        SHA_CALL(sha_set_fo_hoga, pk);
+        est_.OnQuote(pk->code, pk->hoga, 5);
+        OpenWatch(in, pk->hoga, 5);
+      } else {
+        SHA_CALL(sha_set_fo_sise, pk);
+        int64_t dv = static_cast<int64_t>(pk->vol) - in->vol;
+        if (dv > 0) {
+          est_.OnTrade(pk->code, pk->price, dv);
+          in->vol = pk->vol;
+        }
+      }
+      break;
+    }
+    case Kind::kReal:
+    case Kind::kOrder:
+    case Kind::kJubsu: {
+      auto* e = reinterpret_cast<SHA_REAL_INFO*>(p);
+      NoteAccount(e->account);
+      std::string acc(e->account, shacap::kAccountSize);
+      ord_account_[e->ord_no] = acc;
+      if (r.kind == Kind::kReal) {
+        SHA_CALL(sha_set_real, e);
+        est_.OnReal(*e);
+      } else if (r.kind == Kind::kOrder) {
+        SHA_CALL(sha_set_order, e);
+      } else {
+        SHA_CALL(sha_set_jubsu, e);
+      }
+      break;
+    }
+    case Kind::kMiche: {
+      NoteAccount(reinterpret_cast<const char*>(p));
+      AccountText acc(std::string(reinterpret_cast<const char*>(p), 11));
+      int32_t n = I32(p + shacap::kAccountSize);
+      auto* list = reinterpret_cast<SHA_MICHE_INFO*>(p + shacap::kMicheHead);
+      for (int32_t i = 0; i < n; ++i) {
+        ord_account_[list[i].ord_no] = std::string(acc.text, 11);
+      }
+      SHA_CALL(sha_set_miche, acc.text, n, list);
+      break;
+    }
+    case Kind::kClearMiche: {
+      AccountText acc(std::string(reinterpret_cast<const char*>(p), 11));
+      SHA_CALL(sha_clear_miche, acc.text);
+      break;
+    }
+    case Kind::kIoCreate:
+      SHA_CALL(sha_io_create, I32(p), I32(p + 4), I32(p + 8));
+      break;
+    case Kind::kIoDelete:
+      SHA_CALL(sha_io_delete, I32(p), I32(p + 4), I32(p + 8));
+      break;
+    case Kind::kIoSet:
+      SHA_CALL(sha_io_set, I32(p), I32(p + 4), I32(p + 8),
+               reinterpret_cast<SHA_EVENT*>(p + shacap::kIoSetHead));
+      break;
+  }
+#undef SHA_CALL
+}
+
+void Replayer::ApplyTruth(const shasim::TruthRow& row) {
+  has_truth_ = true;
+  last_truth_[row.ord_no] = row;
+  auto it = ord_account_.find(row.ord_no);
+  std::string account = it != ord_account_.end()
+                            ? it->second
+                            : (accounts_.empty() ? "" : accounts_[0]);
+  bool ok = false;
+  double engine = 0;
+  if (api_.sha_get_remain_order_vol_by_orderno) {
+    AccountText acc(account);
+    SHA_REMAIN_ORDER_VOL out;
+    if (api_.sha_get_remain_order_vol_by_orderno(acc.text, row.ord_no, &out) ==
+            1 &&
+        out.remain_vol >= 0) {
+      ok = true;
+      engine = out.remain_vol;
+    }
+  } else {
+    api_.Skipped("sha_get_remain_order_vol_by_orderno");
+  }
+  double ra = 0, pr = 0;
+  bool est = est_.Estimate(account, row.ord_no, &ra, &pr);
+  double truth = static_cast<double>(row.qty_ahead);
+  OrderAccuracy& a = acc_[{row.code, row.ord_no}];
+  a.code = row.code;
+  a.ord_no = row.ord_no;
+  for (OrderAccuracy* t : {&a, &overall_}) {
+    t->engine.Add(ok, engine, truth);
+    t->risk_averse.Add(est, ra, truth);
+    t->probabilistic.Add(est, pr, truth);
+  }
+}
+
+void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
+                   const std::string& source,
+                   const std::function<void(const Report&)>& emit) {
+  shacap::Record rec;
+  shasim::TruthRow row;
+  bool have_row = truth && truth->Next(&row);
+  bool bar = progress_.on && progress_.total_bytes > 0 && isatty(2);
+  uint64_t since = 0;
+  std::string when = "end of capture";
+  std::string fault;
+  while (true) {
+    if (!capture->Next(&rec)) {
+      fault = capture->error();
+      if (!fault.empty()) when = "capture fault";
+      break;
+    }
+    if (options_.at >= 0 && shacap::IsPacket(rec.kind) &&
+        I32(rec.payload.data() + 4) >= options_.at) {
+      when = "at " + Hhmmss(options_.at);
+      break;
+    }
+    uint64_t index = records_;
+    Apply(rec);
+    while (have_row && row.record <= index) {
+      if (row.record == index) ApplyTruth(row);
+      have_row = truth->Next(&row);
+    }
+    if (shacap::IsPacket(rec.kind) && options_.every &&
+        ++since == options_.every) {
+      since = 0;
+      emit(
+          MakeReport(source, "after " + std::to_string(packets_) + " packets"));
+    }
+    if (bar && (records_ & 0xFFFF) == 0)
+      DrawBar(capture->offset(), progress_.total_bytes);
+  }
+  if (bar) {
+    DrawBar(progress_.total_bytes, progress_.total_bytes);
+    std::fprintf(stderr, "\n");
+  }
+  Report r = MakeReport(source, when);
+  r.fault = fault;
+  if (options_.at >= 0 && when == "end of capture") {
+    r.when = "end of capture, before " + Hhmmss(options_.at);
+  }
+  emit(r);
+}
+
+}  // namespace sharep

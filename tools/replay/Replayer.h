@@ -1,0 +1,83 @@
+// Replays a capture into the library, loaded as a host loads it, and asks
+// it what a user wants to know.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureIo.h"
+#include "replay/Estimators.h"
+#include "replay/Report.h"
+#include "replay/ShaApi.h"
+#include "sim/Truth.h"
+
+namespace sharep {
+
+struct ReplayOptions {
+  std::string library = DefaultLibraryPath();
+  int32_t at = -1;     // stop at the first packet of this time or later
+  uint64_t every = 0;  // also report every this many packets
+  int32_t filter = 0;  // size filter; 0 chooses one per instrument
+  double exponent = Estimators::kDefaultExponent;
+};
+
+// The handle under which the replay opens its own flow watches.
+inline constexpr int32_t kReplayHandle = 0x5E9;
+
+class Replayer {
+ public:
+  explicit Replayer(const ReplayOptions& options)
+      : options_(options), est_(options.exponent) {}
+  bool Load(std::string* error);
+  // A progress bar on a terminal, for a capture of the given size.
+  struct Progress {
+    bool on = false;
+    uint64_t total_bytes = 0;
+  };
+  void SetProgress(const Progress& p) { progress_ = p; }
+  // Replays the whole capture, calling emit for each report; the last one
+  // is at the end, at the requested time, or at the capture's fault.
+  void Run(shacap::Reader* capture, shasim::TruthSource* truth,
+           const std::string& source,
+           const std::function<void(const Report&)>& emit);
+  uint64_t packets() const { return packets_; }
+
+  void Apply(const shacap::Record& r);
+  void ApplyTruth(const shasim::TruthRow& row);
+  Report MakeReport(const std::string& source, const std::string& when);
+
+ private:
+  struct Inst {
+    int32_t code = 0;
+    std::string market;
+    int32_t filter = 0;
+    bool watch = false;
+    int64_t vol = 0;
+    uint64_t last_packet = 0;
+  };
+  Inst* Note(int32_t code, const char* market);
+  void NoteAccount(const char* account);
+  void OpenWatch(Inst* in, const _sha_hoga_item* levels, int count);
+  void Fill(Inst* in, InstrumentView* view);
+
+  ReplayOptions options_;
+  Progress progress_;
+  ShaApi api_;
+  std::vector<Inst> insts_;
+  std::map<int32_t, size_t> index_;
+  std::vector<std::string> accounts_;
+  std::map<int32_t, std::string> ord_account_;
+  std::map<int32_t, shasim::TruthRow> last_truth_;
+  Estimators est_;
+  std::map<std::pair<int32_t, int32_t>, OrderAccuracy> acc_;
+  OrderAccuracy overall_;
+  bool has_truth_ = false;
+  std::vector<uint8_t> buf_;
+  uint64_t records_ = 0;
+  uint64_t packets_ = 0;
+};
+
+}  // namespace sharep

@@ -1,0 +1,83 @@
+// Converts captures between the binary and the text form, and checks them.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "capture/CaptureText.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: sha-capture to-text CAPTURE [TEXT]\n"
+               "       sha-capture to-binary TEXT CAPTURE\n"
+               "       sha-capture check CAPTURE\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string cmd = argv[1];
+  if (cmd == "to-text" || cmd == "check") {
+    std::FILE* in = std::fopen(argv[2], "rb");
+    if (!in) {
+      std::perror(argv[2]);
+      return 1;
+    }
+    shacap::Reader reader(in);
+    std::FILE* out = nullptr;
+    if (cmd == "to-text") {
+      out = argc > 3 ? std::fopen(argv[3], "wb") : stdout;
+      if (!out) {
+        std::perror(argv[3]);
+        return 1;
+      }
+      std::fputs(shacap::TextHeader().c_str(), out);
+    }
+    shacap::Record r;
+    uint64_t n = 0;
+    while (reader.Next(&r)) {
+      ++n;
+      if (out) std::fputs(shacap::ToText(r).c_str(), out);
+    }
+    if (out && out != stdout) std::fclose(out);
+    std::fclose(in);
+    if (!reader.error().empty()) {
+      std::fprintf(stderr, "%s: %s (%llu good records before it)\n", argv[2],
+                   reader.error().c_str(), static_cast<unsigned long long>(n));
+      return 1;
+    }
+    if (cmd == "check") {
+      std::printf("%s: %llu records, no fault\n", argv[2],
+                  static_cast<unsigned long long>(n));
+    }
+    return 0;
+  }
+  if (cmd == "to-binary" && argc == 4) {
+    std::ifstream in(argv[2], std::ios::binary);
+    if (!in) {
+      std::perror(argv[2]);
+      return 1;
+    }
+    std::FILE* out = std::fopen(argv[3], "wb");
+    if (!out) {
+      std::perror(argv[3]);
+      return 1;
+    }
+    shacap::TextReader reader(&in);
+    shacap::Writer writer(out);
+    std::string error;
+    bool ok = shacap::TextToBinary(&reader, &writer, &error);
+    std::fclose(out);
+    if (!ok) {
+      std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  return Usage();
+}

@@ -1,0 +1,155 @@
+// Replays a capture into the library and reports the rebuilt queues, the
+// user's orders in them and, given the ground truth, how accurate they are.
+// Without a capture it replays a built-in simulated minute of trading.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "replay/Replayer.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(
+      stderr,
+      "usage: sha-replay [options] [CAPTURE]\n"
+      "  --truth FILE    ground truth written by sha-sim beside the capture\n"
+      "  --at HHMMSS     report the state at this time and stop\n"
+      "  --every N       also report every N packets\n"
+      "  --json          one JSON object per report\n"
+      "  --lib PATH      the library to load (the one this build made)\n"
+      "  --filter N      size filter for power and flows (chosen per "
+      "instrument)\n"
+      "  --entries N     queue entries shown per level in text (12)\n"
+      "  --exponent X    power of the probabilistic estimator (2)\n"
+      "Without CAPTURE, a built-in simulated session is replayed.\n");
+  return 2;
+}
+
+// The built-in session: a stock and a futures contract, a few own orders,
+// one minute of trading.
+shasim::Config DefaultSession() {
+  shasim::Config c;
+  c.seed = 7;
+  c.stocks = 1;
+  c.futures = 1;
+  c.seconds = 60;
+  c.events_per_second = 4;
+  c.own_rate = 0.05;
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sharep::ReplayOptions opt;
+  const char* capture = nullptr;
+  const char* truth = nullptr;
+  bool json = false;
+  size_t entries = 12;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--truth")
+      truth = value();
+    else if (a == "--at")
+      opt.at = std::atoi(value());
+    else if (a == "--every")
+      opt.every = std::strtoull(value(), nullptr, 10);
+    else if (a == "--json")
+      json = true;
+    else if (a == "--lib")
+      opt.library = value();
+    else if (a == "--filter")
+      opt.filter = std::atoi(value());
+    else if (a == "--exponent")
+      opt.exponent = std::atof(value());
+    else if (a == "--entries")
+      entries = std::strtoul(value(), nullptr, 10);
+    else if (a == "-h" || a == "--help")
+      return Usage();
+    else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "unknown option %s\n", a.c_str());
+      return Usage();
+    } else if (!capture)
+      capture = argv[i];
+    else
+      return Usage();
+  }
+
+  sharep::Replayer replayer(opt);
+  std::string error;
+  if (!replayer.Load(&error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  auto emit = [&](const sharep::Report& r) {
+    std::string s =
+        json ? sharep::RenderJson(r) : sharep::RenderText(r, entries);
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    if (!json) std::fputs("\n", stdout);
+    std::fflush(stdout);
+  };
+
+  auto start = std::chrono::steady_clock::now();
+  int rc = 0;
+  if (!capture) {
+    std::vector<uint8_t> bytes;
+    std::vector<shasim::TruthRow> rows;
+    shacap::Writer writer(&bytes);
+    shasim::TruthSink sink(&rows);
+    shasim::Simulator(DefaultSession()).Run(&writer, &sink);
+    shacap::Reader reader(bytes.data(), bytes.size());
+    shasim::TruthSource source(&rows);
+    replayer.Run(&reader, &source, "the built-in session (seed 7)", emit);
+  } else {
+    std::FILE* in = std::fopen(capture, "rb");
+    if (!in) {
+      std::perror(capture);
+      return 1;
+    }
+    struct stat st;
+    uint64_t size = 0;
+    if (fstat(fileno(in), &st) == 0) size = static_cast<uint64_t>(st.st_size);
+    std::FILE* tin = nullptr;
+    if (truth) {
+      tin = std::fopen(truth, "rb");
+      if (!tin) {
+        std::perror(truth);
+        return 1;
+      }
+    }
+    std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
+    shacap::Reader reader(in);
+    shasim::TruthSource source(tin);
+    sharep::Replayer::Progress bar{true, size};
+    replayer.SetProgress(bar);
+    replayer.Run(&reader, tin ? &source : nullptr, capture, emit);
+    if (!reader.error().empty()) rc = 1;
+    if (tin && !source.error().empty()) {
+      std::fprintf(stderr, "%s: %s\n", truth, source.error().c_str());
+      rc = 1;
+    }
+    std::fclose(in);
+    if (tin) std::fclose(tin);
+  }
+  double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  std::fprintf(stderr, "replayed %llu packets in %.2f s: %.0f packets/s\n",
+               static_cast<unsigned long long>(replayer.packets()), secs,
+               secs > 0 ? static_cast<double>(replayer.packets()) / secs : 0.0);
+  return rc;
+}

@@ -1,0 +1,119 @@
+// Writes a simulated session as a capture, with its ground truth beside it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sim/Simulator.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(
+      stderr,
+      "usage: sha-sim [options] CAPTURE [TRUTH]\n"
+      "  --seed N           session seed (1)\n"
+      "  --stocks N         stocks (1)\n"
+      "  --futures N        futures contracts (1)\n"
+      "  --options N        options series (0)\n"
+      "  --seconds N        length of the session (60); 23400 is a whole day\n"
+      "  --start HHMMSS     time of the first packet (090000)\n"
+      "  --rate X           mean events per second per instrument (4)\n"
+      "  --cancel head|uniform|back   where cancellations hit a queue (back)\n"
+      "  --own-instruments N  instruments carrying own orders (all)\n"
+      "  --own-max N        own orders resting at once per instrument (3)\n"
+      "  --own-rate X       chance per event of an own-order action (0.02)\n"
+      "  --day              2,700 stocks for 23,400 seconds\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  shasim::Config c;
+  const char* capture = nullptr;
+  const char* truth = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--seed")
+      c.seed = std::strtoull(value(), nullptr, 10);
+    else if (a == "--stocks")
+      c.stocks = std::atoi(value());
+    else if (a == "--futures")
+      c.futures = std::atoi(value());
+    else if (a == "--options")
+      c.options = std::atoi(value());
+    else if (a == "--seconds")
+      c.seconds = std::atoi(value());
+    else if (a == "--start")
+      c.start_time = std::atoi(value());
+    else if (a == "--rate")
+      c.events_per_second = std::atof(value());
+    else if (a == "--own-instruments")
+      c.own_instruments = std::atoi(value());
+    else if (a == "--own-max")
+      c.own_max = std::atoi(value());
+    else if (a == "--own-rate")
+      c.own_rate = std::atof(value());
+    else if (a == "--cancel") {
+      if (!shasim::ParseCancelAt(value(), &c.cancel_at)) return Usage();
+    } else if (a == "--day") {
+      c.stocks = 2700;
+      c.futures = 1;
+      c.seconds = 23400;
+      c.events_per_second = 0.1;
+      c.own_instruments = 300;
+    } else if (a == "-h" || a == "--help") {
+      return Usage();
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "unknown option %s\n", a.c_str());
+      return Usage();
+    } else if (!capture) {
+      capture = argv[i];
+    } else if (!truth) {
+      truth = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (!capture || c.stocks < 0 || c.futures < 0 || c.options < 0 ||
+      c.stocks + c.futures + c.options <= 0 || c.seconds <= 0 ||
+      c.events_per_second <= 0) {
+    return Usage();
+  }
+  std::FILE* out = std::fopen(capture, "wb");
+  if (!out) {
+    std::perror(capture);
+    return 1;
+  }
+  std::FILE* tout = truth ? std::fopen(truth, "wb") : nullptr;
+  if (truth && !tout) {
+    std::perror(truth);
+    return 1;
+  }
+  shacap::Writer writer(out);
+  shasim::TruthSink sink(tout);
+  shasim::Simulator sim(c);
+  shasim::Summary s = sim.Run(&writer, tout ? &sink : nullptr);
+  bool ok = std::fclose(out) == 0;
+  if (tout) ok = std::fclose(tout) == 0 && ok;
+  if (!ok) {
+    std::fprintf(stderr, "write failed\n");
+    return 1;
+  }
+  std::printf(
+      "%llu records (%llu packets), %llu own orders, %llu truth rows, widest "
+      "price range %d ticks\n",
+      static_cast<unsigned long long>(s.records),
+      static_cast<unsigned long long>(s.packets),
+      static_cast<unsigned long long>(s.own_orders),
+      static_cast<unsigned long long>(s.truth_rows), s.widest_range_ticks);
+  return 0;
+}

@@ -1,0 +1,124 @@
+// Generates a trading session as the host would have fed it to the library,
+// from an order-level model that keeps every queue as ground truth.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureIo.h"
+#include "sha.h"
+#include "sim/Book.h"
+#include "sim/Rng.h"
+#include "sim/Ticks.h"
+#include "sim/Truth.h"
+
+namespace shasim {
+
+enum class CancelAt { kHead, kUniform, kBack };
+
+struct Config {
+  uint64_t seed = 1;
+  int stocks = 1;
+  int futures = 1;
+  int options = 0;
+  int start_time = 90000;  // HHMMSS
+  int seconds = 60;
+  double events_per_second = 4.0;  // mean per instrument
+  CancelAt cancel_at = CancelAt::kBack;
+  int own_instruments = -1;  // instruments with own orders; -1 all
+  int own_max = 3;           // own orders resting at once per instrument
+  double own_rate = 0.02;    // chance per event of a new own order
+  std::string account = "00012345678";
+};
+
+struct OwnOrder {
+  int32_t ord_no = 0;
+  int32_t price = 0;
+  int side = 0;  // 1 sell (rests on the ask side), -1 buy
+  int32_t qty = 0;
+  int32_t order_qty = 0;
+};
+
+struct Instrument {
+  int32_t code = 0;
+  Market market = Market::kStock;
+  Rng rng;
+  Book book;
+  int64_t cum_vol = 0;
+  int32_t last_price = 0;
+  double fair = 0;
+  double rate = 1;
+  double next_at = 0;  // seconds from the start
+  bool has_own = false;
+  std::vector<OwnOrder> own;
+  int32_t min_price = 0, max_price = 0;  // range over the session
+  _sha_hoga_item shown[10] = {};         // the last quote emitted
+  int64_t shown_vol = -1;
+
+  bool fo() const { return market != Market::kStock; }
+  int levels() const { return fo() ? 5 : 10; }
+};
+
+// Sees every packet as it is emitted, with the book that produced it.
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  virtual void OnPacket(const Instrument& inst,
+                        const shacap::Record& packet) = 0;
+};
+
+struct Summary {
+  uint64_t records = 0;
+  uint64_t packets = 0;
+  uint64_t own_orders = 0;
+  uint64_t truth_rows = 0;
+  int32_t widest_range_ticks = 0;
+};
+
+class Simulator {
+ public:
+  explicit Simulator(const Config& config);
+  Summary Run(shacap::Writer* capture, TruthSink* truth,
+              Observer* observer = nullptr);
+
+ private:
+  void Setup(Instrument* inst, int index);
+  void Step(Instrument* inst);
+  void LimitArrival(Instrument* inst, int side);
+  void Cancellation(Instrument* inst);
+  void Marketable(Instrument* inst, int side);
+  void Amendment(Instrument* inst);
+  void OwnAction(Instrument* inst);
+  void Replenish(Instrument* inst);
+  void EmitQuote(Instrument* inst);
+  void EmitTrade(Instrument* inst, int32_t price, int32_t qty);
+  void EmitReal(Instrument* inst, const char* gubun, int order_gubun,
+                int32_t org_ord_no, int32_t ord_no, int side, int32_t price,
+                int32_t order_qty, int32_t che_qty, int32_t remn);
+  void EmitTruth(const Instrument& inst);
+  void Emit(Instrument* inst, shacap::Kind kind, const void* p, size_t len);
+  int32_t Size(Instrument* inst);
+  int32_t Time() const;
+  Queue* QueueAt(Instrument* inst, int side, int32_t price);
+  int32_t Best(const Instrument& inst, int side) const;
+  int32_t Step(const Instrument& inst, int32_t price, int ticks) const;
+  void Execute(Instrument* inst, int side, int32_t price, int32_t qty);
+
+  Config config_;
+  std::vector<Instrument> insts_;
+  double now_ = 0;
+  int64_t next_id_ = 1;
+  int32_t next_ord_no_ = 1001;
+  shacap::Writer* capture_ = nullptr;
+  TruthSink* truth_ = nullptr;
+  Observer* observer_ = nullptr;
+  Summary summary_;
+  shacap::Record scratch_;
+};
+
+// Parses "head", "uniform" or "back".
+bool ParseCancelAt(const std::string& s, CancelAt* out);
+int32_t SecondsToHhmmss(int64_t seconds_of_day);
+
+}  // namespace shasim
