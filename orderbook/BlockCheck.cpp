@@ -1,22 +1,16 @@
 #include "orderbook/BlockCheck.h"
 
 #include <cstddef>
-#include <cstdint>
 
 #include "engine/Capacity.h"
 
 namespace sha {
 namespace {
 
-// What every level operation leaves behind: total_qty the 32-bit sum of the
-// entries in use, and lump_qty the head's quantity exactly while lump_flag
-// is set.
+// lump_qty is the head's quantity exactly while lump_flag is set. (A total
+// that disagrees with its queue is recounted by the load instead.)
 bool IsProducibleLevel(const _sha_index& level) {
   if (level.detail_cnt < 0 || level.detail_cnt > kDetailCount) return false;
-  std::uint32_t sum = 0;
-  for (int j = 0; j < level.detail_cnt; ++j)
-    sum += static_cast<std::uint32_t>(level.detail[j].qty);
-  if (static_cast<std::int32_t>(sum) != level.total_qty) return false;
   if (level.lump_flag == 0) return level.lump_qty == 0;
   if (level.lump_flag != 1) return false;
   return level.detail_cnt == 0 ||

@@ -7,8 +7,8 @@
 
 namespace sha {
 
-// detail_cnt within 0..500 in every level, total_qty the sum of its
-// entries and lump_qty its head's while lump_flag (0 or 1) is set; occupied
+// detail_cnt within 0..500 in every level and lump_qty its head's while
+// lump_flag (0 or 1) is set; occupied
 // levels first, at positive prices in strictly descending order, none after
 // an empty one; empty levels are zero bytes.
 bool IsProducibleBlock(const _sha_data& block);

@@ -48,6 +48,8 @@ for t in $targets; do
   args=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096
         -artifact_prefix="$findings/$t-" -print_final_stats=1)
   [ -f "tests/fuzz/$t.dict" ] && args+=(-dict="$root/tests/fuzz/$t.dict")
+  # shellcheck disable=SC2207
+  [ -f "tests/fuzz/$t.flags" ] && args+=($(cat "tests/fuzz/$t.flags"))
   [ "$workers" -gt 1 ] && args+=(-fork="$workers" -ignore_crashes=0)
   echo "=== fuzz: $t for ${seconds}s, $workers worker(s)"
   # New inputs go to the scratch corpus; the seeds stay as committed.

@@ -118,14 +118,10 @@ const BadBlock kBadBlocks[] = {
     {"a price twice", [](_sha_data& b) { b.index[1].price = 5020; }},
     {"level after an empty slot", [](_sha_data& b) { b.index[6].price = 10; }},
     {"negative price", [](_sha_data& b) { b.index[4].price = -5; }},
-    {"total_qty off the entries' sum",
-     [](_sha_data& b) { b.index[2].total_qty += 1; }},
     {"leftovers in an empty slot",
      [](_sha_data& b) { b.index[8].hoga_qty = 3; }},
     {"total_qty in an empty slot",
      [](_sha_data& b) { b.index[8].total_qty = 501; }},
-    {"entry changed under its total",
-     [](_sha_data& b) { b.index[0].detail[1].qty = 7; }},
     {"lump_flag neither 0 nor 1",
      [](_sha_data& b) { b.index[1].lump_flag = 2; }},
     {"lump_qty without lump_flag",
@@ -159,7 +155,6 @@ TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
   for (int i = 0; i < sha::kLevelCount; ++i) {
     block->index[i].price = 9000 - i;
     block->index[i].detail_cnt = i == 3 ? sha::kDetailCount : 0;
-    if (i != 3) block->index[i].total_qty = 0;
   }
   EXPECT_TRUE(sha::IsProducibleBlock(*block));
   block->index[3].lump_flag = 1;
@@ -168,11 +163,9 @@ TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
   EXPECT_TRUE(sha::IsProducibleBlock(*block));
   _sha_data empty{};
   EXPECT_TRUE(sha::IsProducibleBlock(empty));
-  // A head lump that wrapped past the largest quantity still sums right.
+  // A head lump that wrapped past the largest quantity is still the head's.
   auto wrapped = SampleBlock(kCode);
   wrapped->index[0].detail[1].qty = 2147483647;
-  wrapped->index[0].detail[0].qty = 2;
-  wrapped->index[0].total_qty = -2147483647;
   wrapped->index[0].lump_flag = 1;
   wrapped->index[0].lump_qty = 2147483647;
   EXPECT_TRUE(sha::IsProducibleBlock(*wrapped));

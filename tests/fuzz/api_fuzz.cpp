@@ -116,10 +116,11 @@ class Session {
   int Filter() { return r_.Value(kFilter); }
   int OrdNo() { return r_.Value(kOrdNo); }
   int Small() { return r_.Value(kSmall); }
-  // A count of records the fuzzer must allocate: any negative, at most 40.
+  // A count of records the fuzzer must allocate: any negative, at most one
+  // account listing.
   int Count() {
     const int v = Small();
-    return v > 40 ? v % 41 : v;
+    return v > sha::kMicheAccountMax ? v % (sha::kMicheAccountMax + 1) : v;
   }
 
   void Account(char* out) { r_.Text(out, sha::kAccountLen, kAccountText); }
