@@ -5,6 +5,7 @@
 // region also counts the heap allocations it made; the analyses make none.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include "sha.h"
 
 namespace {
-std::size_t g_allocations = 0;
+std::atomic<std::size_t> g_allocations{0};
 // Out of line, so the compiler never pairs a replaced new with free.
 [[gnu::noinline]] void FreeBlock(void* p) { std::free(p); }
 }  // namespace
@@ -200,6 +201,32 @@ void BM_StockQuote(benchmark::State& state) { Measure(state, false, false); }
 void BM_StockTrade(benchmark::State& state) { Measure(state, false, true); }
 void BM_FoQuote(benchmark::State& state) { Measure(state, true, false); }
 
+// The whole stream, quotes and trades as they come, without a clock read
+// per packet.
+void BM_StockStream(benchmark::State& state) {
+  const std::vector<Packet>& stream = Stream(10);
+  std::size_t at = 0;
+  auto restart = [&] {
+    sha_delete(kStockCode);
+    sha_create(kStockCode, nullptr);
+    for (at = 0; at < kWarmup; ++at) Send(stream[at], false);
+  };
+  restart();
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    if (at == stream.size()) {
+      state.PauseTiming();
+      restart();
+      state.ResumeTiming();
+    }
+    const std::size_t before = g_allocations;
+    Send(stream[at++], false);
+    allocations += g_allocations - before;
+  }
+  state.counters["allocations"] = static_cast<double>(allocations);
+  sha_delete(kStockCode);
+}
+
 // The cost of reading the clock around one packet, included in the above.
 void BM_ClockOverhead(benchmark::State& state) {
   for (auto _ : state) {
@@ -212,6 +239,7 @@ void BM_ClockOverhead(benchmark::State& state) {
 BENCHMARK(BM_StockQuote)->UseManualTime();
 BENCHMARK(BM_StockTrade)->UseManualTime();
 BENCHMARK(BM_FoQuote)->UseManualTime();
+BENCHMARK(BM_StockStream);
 BENCHMARK(BM_ClockOverhead)->UseManualTime();
 
 }  // namespace

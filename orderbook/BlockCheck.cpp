@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "engine/Capacity.h"
+#include "orderbook/LevelAccess.h"
 
 namespace sha {
 namespace {
 
-// lump_qty is the head's quantity exactly while lump_flag is set. (A total
-// that disagrees with its queue is recounted by the load instead.)
+// lump_qty is the head's quantity exactly while lump_flag is set.
 bool IsProducibleLevel(const _sha_index& level) {
   if (level.detail_cnt < 0 || level.detail_cnt > kDetailCount) return false;
   if (level.lump_flag == 0) return level.lump_qty == 0;
@@ -40,6 +40,8 @@ bool IsProducibleBlock(const _sha_data& block) {
     // No level is ever made for a price of 0 or less.
     if (seen_empty || level.price < 0) return false;
     if (i > 0 && level.price >= block.index[i - 1].price) return false;
+    // The analyses read total_qty as the sum of the queue.
+    if (SumEntries(level) != level.total_qty) return false;
   }
   return true;
 }

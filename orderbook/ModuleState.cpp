@@ -6,7 +6,6 @@
 #include "engine/Link.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"
 
 TStockHogaModule::TStockHogaModule(int code)
@@ -98,10 +97,6 @@ TStockHogaModule& TStockHogaModule::operator<<(_sha_data* block) {
   m_code = block->code;
   if (m_pData != nullptr) m_pData->code = block->code;
   std::memmove(m_pIndex, block->index, sizeof(_sha_index) * sha::kLevelCount);
-  // The analyses read total_qty as the sum of the queue; a saved block
-  // that disagrees is made to agree.
-  for (int i = 0; i < sha::kLevelCount; ++i)
-    m_pIndex[i].total_qty = sha::SumEntries(m_pIndex[i]);
   return *this;
 }
 

@@ -100,7 +100,7 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
     _sha_index& L = *level;
     hint = static_cast<int>(level - m.m_pIndex) - side.hoga_tp;
     // Every table operation keeps total_qty equal to the sum of the
-    // entries, and loaded blocks are checked for it, so the total stands
+    // entries, and a loaded block is made to agree, so the total stands
     // for the sum without touching the queue.
     const int s = L.total_qty;
     L.che_qty = 0;

@@ -1,6 +1,5 @@
 // The analyses read a level's total_qty as the sum of its queue, so a
-// saved block whose totals disagree with its queues is made to agree when
-// it is loaded.
+// saved block whose totals disagree with its queues is refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,8 +32,12 @@ std::unique_ptr<_sha_data> BlockWithOneLevel(int total) {
   return block;
 }
 
-TEST(BlockTotals, LoadedLevelsHoldTheSumOfTheirQueues) {
-  auto block = BlockWithOneLevel(999);
+TEST(BlockTotals, BlockWhoseTotalDisagreesIsRefused) {
+  auto bad = BlockWithOneLevel(999);
+  EXPECT_EQ(sha_create(kCode, bad.get()), 0);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+
+  auto block = BlockWithOneLevel(50);
   ASSERT_EQ(sha_create(kCode, block.get()), 1);
   EXPECT_TRUE(shatest::BookInvariantsHold(sha_get(kCode)));
   // A quote showing what the queue holds books nothing.
@@ -45,8 +48,9 @@ TEST(BlockTotals, LoadedLevelsHoldTheSumOfTheirQueues) {
   EXPECT_EQ(l->cancel_qty, 0);
   EXPECT_EQ(l->new_qty, 0);
 
-  block->index[0].total_qty = -5;
-  sha_set(kCode, block.get());
+  bad->index[0].total_qty = -5;
+  sha_set(kCode, bad.get());
+  EXPECT_TRUE(shatest::LevelIs(sha_get_price(kCode, 100), 100, {30, 20}));
   EXPECT_EQ(sha_get(kCode)->index[0].total_qty, 50);
   sha_delete(kCode);
 }

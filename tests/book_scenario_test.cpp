@@ -238,6 +238,9 @@ TEST_P(Malformed, NoPacketBreaksTheTable) {
   const int code = GetParam();
   ASSERT_EQ(sha_create(code, nullptr), 1);
   TStockHogaModule* m = TheEngine().GetSHAModule(code);
+  // Watches record and re-align on every packet, garbage included.
+  ASSERT_EQ(sha_io_create(code, 1, 1), 1);
+  ASSERT_EQ(sha_io_create(code, 500, 2), 1);
   std::mt19937 rng(static_cast<unsigned>(code));
   std::vector<std::unique_ptr<shatest::OwnOrder>> orders;
   for (int i = 0; i < 4000; ++i) {

@@ -3,6 +3,7 @@
 // operator new once the modules exist.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -19,7 +20,7 @@
 #endif
 
 namespace {
-std::size_t g_news = 0;
+std::atomic<std::size_t> g_news{0};
 }  // namespace
 
 #if SHA_COUNT_NEWS

@@ -131,6 +131,8 @@ const BadBlock kBadBlocks[] = {
        b.index[1].lump_flag = 1;
        b.index[1].lump_qty = 50;
      }},
+    {"total_qty not the sum of the queue",
+     [](_sha_data& b) { b.index[2].total_qty += 1; }},
 };
 
 TEST_F(Snapshot, BlocksTheLibraryCouldNotHaveMadeAreRefused) {
@@ -153,12 +155,16 @@ TEST_F(Snapshot, BlocksTheLibraryCouldNotHaveMadeAreRefused) {
 TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
   auto block = SampleBlock(kCode);
   for (int i = 0; i < sha::kLevelCount; ++i) {
-    block->index[i].price = 9000 - i;
-    block->index[i].detail_cnt = i == 3 ? sha::kDetailCount : 0;
+    _sha_index& level = block->index[i];
+    std::memset(&level, 0, sizeof level);
+    level.price = 9000 - i;
+    level.detail_cnt = i == 3 ? sha::kDetailCount : 0;
+    for (int j = 0; j < level.detail_cnt; ++j) level.detail[j] = {7, 0, 90000};
+    level.total_qty = 7 * level.detail_cnt;
   }
   EXPECT_TRUE(sha::IsProducibleBlock(*block));
   block->index[3].lump_flag = 1;
-  block->index[3].lump_qty = 0;   // the head of level 3 is an entry of 0
+  block->index[3].lump_qty = 7;
   block->index[5].lump_flag = 1;  // made for a new price, nothing queued yet
   EXPECT_TRUE(sha::IsProducibleBlock(*block));
   _sha_data empty{};
@@ -166,6 +172,7 @@ TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
   // A head lump that wrapped past the largest quantity is still the head's.
   auto wrapped = SampleBlock(kCode);
   wrapped->index[0].detail[1].qty = 2147483647;
+  wrapped->index[0].total_qty = -2147483549;  // 100 + 2147483647, wrapped
   wrapped->index[0].lump_flag = 1;
   wrapped->index[0].lump_qty = 2147483647;
   EXPECT_TRUE(sha::IsProducibleBlock(*wrapped));

@@ -121,6 +121,28 @@ TEST_F(StockQuote, PriceCrossingToTheOtherSideRestartsItsQueue) {
   EXPECT_EQ(l->detail[0].miche, 0u);
 }
 
+TEST_F(StockQuote, AskCrossingToTheBidSideRestartsItsQueue) {
+  OpenBook();
+  SendTrade(101, 30, 90010);  // an execution the restart must not undo
+  SendQuote(Ladder(103, 1, 100), Ladder(102, -1, 70), 90020);
+  _sha_index* l = At(101);
+  EXPECT_TRUE(LevelIs(l, 101, {70}, 0, 0));
+  EXPECT_EQ(l->hoga_tp, -1);
+  EXPECT_EQ(l->new_qty, 70);  // no trade volume in a quote
+  EXPECT_EQ(At(102)->hoga_tp, -1);
+}
+
+TEST_F(StockQuote, BothSidesAtOnePriceLeaveOneBidLevel) {
+  SendQuote({{100, 40}}, {{100, 60}}, 90000);
+  EXPECT_TRUE(LevelIs(At(100), 100, {60}, 0, 0));
+  EXPECT_EQ(At(100)->hoga_tp, -1);
+  // A trade record restarts it twice; the traded volume counts as new.
+  SendTrade(100, 5, 90001);
+  EXPECT_TRUE(LevelIs(At(100), 100, {60}, 0, 0));
+  EXPECT_EQ(At(100)->new_qty, 65);
+  EXPECT_EQ(shatest::TablePrices(Block()->index), std::vector<int>{100});
+}
+
 TEST_F(StockQuote, NewPriceInsideThePreviousViewIsNoLumpOutsideItIs) {
   // Gaps at 103 (ask) and 97 (bid) inside full ten-level books.
   Side asks = {{101, 100}, {102, 100}, {104, 100}, {105, 100}, {106, 100},
@@ -217,6 +239,17 @@ TEST_F(StockQuote, LevelsThatVanishBetweenVisiblePricesAreRemoved) {
             (std::vector<int>{104, 102, 101, 99, 98, 96, 94, 93}));
   EXPECT_EQ(sha::link::Order(At(96)->detail[0]), kept.rec);
   EXPECT_TRUE(LevelIs(At(104), 104, {10}, 1, 10));
+}
+
+TEST_F(StockQuote, FlowWatchesFollowTheTableAfterARemoval) {
+  ASSERT_EQ(sha_io_create(code_, 1, 7), 1);
+  SendQuote({{101, 10}, {102, 10}, {103, 10}, {104, 10}},
+            {{99, 10}, {98, 10}, {97, 10}}, 90000);
+  SendQuote({{101, 10}, {102, 10}, {104, 10}}, {{99, 10}, {97, 10}}, 90001);
+  const SHA_IO* io = sha_io_get(code_, 1, 7);
+  ASSERT_NE(io, nullptr);
+  for (int j = 0; j < 30; ++j)
+    EXPECT_EQ(io->io_price[j].price, Block()->index[j].price) << j;
 }
 
 TEST_F(StockQuote, KeptLevelsOutsideTheViewStay) {
