@@ -16,6 +16,8 @@
 
 #include "capture/CaptureFormat.h"
 #include "capture/CaptureIo.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 #include "sim/Simulator.h"
 #include "support/EngineInvariants.h"
@@ -73,10 +75,19 @@ class Feeder {
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
             .count();
+    TShaEngine& e = TheEngine();
+    long cancels = 0;
+    for (int i = 0; i < e.m_pShaModule->Count; ++i)
+      cancels +=
+          static_cast<const TStockHogaModule*>(e.m_pShaModule->GetItem(i))
+              ->m_pCancelList->Count;
     std::printf(
-        "%-6s records %10ld packets %10ld  %7.1f s  %9.0f rec/s  rss %ld MB\n",
+        "%-6s records %10ld packets %10ld  %7.1f s  %9.0f rec/s  rss %ld MB"
+        "  open %d sent %d accepted %d cancels %ld live orders %zu traces "
+        "%zu\n",
         when, records_, packets_, secs, records_ / (secs > 0 ? secs : 1),
-        ResidentMb());
+        ResidentMb(), e.m_pMiche->Count, e.m_pOrder->Count, e.m_pJubsu->Count,
+        cancels, e.m_links.orders.Live(), e.m_links.traces.Live());
     std::fflush(stdout);
   }
 

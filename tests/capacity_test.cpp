@@ -1,5 +1,5 @@
 // Every fixed capacity filled to the brim and then overfilled: the addition
-// beyond it is refused the specified way, nothing is written outside, and
+// beyond it is refused the documented way, nothing is written outside, and
 // the engine's invariants still hold.
 #include "engine/Capacity.h"
 
