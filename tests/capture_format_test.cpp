@@ -280,4 +280,47 @@ TEST(CaptureReader, FileAndMemoryReadersAgree) {
   }
 }
 
+// Damaged captures never make the readers read outside what they were
+// given: each stops at a fault or reads records that fit their kind.
+TEST(CaptureReader, RandomDamageIsReportedNotTrusted) {
+  std::vector<uint8_t> good = ToBinary(EveryKind(4));
+  std::string text = ToTextForm(good);
+  shasim::Rng rng(99);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> bytes = good;
+    int hits = static_cast<int>(rng.Between(1, 8));
+    for (int i = 0; i < hits; ++i) {
+      bytes[static_cast<size_t>(
+          rng.Below(static_cast<int64_t>(bytes.size())))] =
+          static_cast<uint8_t>(rng.Next());
+    }
+    if (rng.Chance(0.3)) {
+      bytes.resize(
+          static_cast<size_t>(rng.Below(static_cast<int64_t>(bytes.size()))));
+    }
+    shacap::Reader reader(bytes.data(), bytes.size());
+    shacap::Record r;
+    while (reader.Next(&r)) {
+      EXPECT_EQ(shacap::CheckLength(r.kind, r.payload.data(), r.payload.size()),
+                nullptr);
+      EXPECT_LE(r.offset + 8 + r.payload.size(), bytes.size());
+    }
+    if (!reader.error().empty()) {
+      size_t at = std::stoul(reader.error().substr(7));
+      EXPECT_LE(at, bytes.size()) << reader.error();
+    }
+    std::string t = text;
+    for (int i = 0; i < hits; ++i) {
+      t[static_cast<size_t>(rng.Below(static_cast<int64_t>(t.size())))] =
+          static_cast<char>(rng.Between(32, 126));
+    }
+    std::istringstream in(t);
+    shacap::TextReader tr(&in);
+    while (tr.Next(&r)) {
+      EXPECT_EQ(shacap::CheckLength(r.kind, r.payload.data(), r.payload.size()),
+                nullptr);
+    }
+  }
+}
+
 }  // namespace

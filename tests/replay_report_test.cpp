@@ -75,6 +75,14 @@ TEST(ReplayReport, SimulatedFileWithTruthAndTimeCut) {
   ASSERT_EQ(cut.status, 0);
   EXPECT_TRUE(Has(cut.out, "s.cap, at 090100: "));
   EXPECT_FALSE(Has(cut.out, "quantity ahead against")) << "no truth given";
+  // Another session's truth is refused rather than scored.
+  ASSERT_EQ(Sh(std::string(SHA_SIM_PATH) +
+               " --seed 5 --stocks 1 --futures 0 --seconds 60 o.cap o.truth")
+                .status,
+            0);
+  Output other = Sh(std::string(SHA_REPLAY_PATH) + " s.cap --truth o.truth");
+  EXPECT_TRUE(Has(other.out, "does not match the capture; truth ignored"))
+      << other.out;
   // The text form replays to the same report as the binary it came from.
   ASSERT_EQ(Sh(std::string(SHA_CAPTURE_PATH) + " to-text s.cap s.txt").status,
             0);
@@ -108,6 +116,38 @@ TEST(ReplayReport, CorruptCaptureReplaysWhatCameBeforeTheFault) {
   EXPECT_TRUE(Has(r.out, "capture fault, replay stopped: offset " +
                              std::to_string(at) + ": truncated"))
       << r.out;
+}
+
+// A library without the exports (here the C maths library) is reported
+// export by export, and the replay still runs to the end.
+TEST(ReplayReport, MissingExportsAreNamedNotFatal) {
+  shatest::ScopedTempDir dir;
+  Output r = Sh(std::string(SHA_REPLAY_PATH) + " --lib libm.so.6");
+  ASSERT_EQ(r.status, 0) << shatest::ReadFile("stderr.txt");
+  EXPECT_TRUE(Has(r.out,
+                  "exports missing from the library: sha_create "
+                  "sha_create_by_handle"));
+  EXPECT_TRUE(Has(r.out, "calls skipped for want of sha_set_hoga"));
+  EXPECT_TRUE(Has(r.out, "== 10000010 stock: no module in the library"));
+  Output bad = Sh(std::string(SHA_REPLAY_PATH) + " --lib ./no-such-lib.so");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_TRUE(
+      Has(shatest::ReadFile("stderr.txt"), "cannot load ./no-such-lib.so"));
+}
+
+TEST(ReplayReport, EveryNPacketsGivesAReportEachTimeAndOneAtTheEnd) {
+  shatest::ScopedTempDir dir;
+  Output r = Sh(std::string(SHA_REPLAY_PATH) + " --every 50 --json");
+  ASSERT_EQ(r.status, 0);
+  size_t reports = 0, at = 0;
+  while ((at = r.out.find("{\"source\"", at)) != std::string::npos) {
+    ++reports;
+    ++at;
+  }
+  EXPECT_TRUE(Has(r.out, "\"when\":\"after 50 packets\""));
+  EXPECT_TRUE(Has(r.out, "\"when\":\"after 200 packets\""));
+  EXPECT_TRUE(Has(r.out, "\"when\":\"end of capture\""));
+  EXPECT_EQ(reports, 246u / 50 + 1);
 }
 
 // The whole report of a short session, figures included: queues, own

@@ -44,11 +44,16 @@ int main(int argc, char** argv) {
       ++n;
       if (out) std::fputs(shacap::ToText(r).c_str(), out);
     }
-    if (out && out != stdout) std::fclose(out);
+    bool written = !out || (!std::ferror(out) && std::fflush(out) == 0);
+    if (out && out != stdout) written = std::fclose(out) == 0 && written;
     std::fclose(in);
     if (!reader.error().empty()) {
       std::fprintf(stderr, "%s: %s (%llu good records before it)\n", argv[2],
                    reader.error().c_str(), static_cast<unsigned long long>(n));
+      return 1;
+    }
+    if (!written) {
+      std::fprintf(stderr, "write failed\n");
       return 1;
     }
     if (cmd == "check") {

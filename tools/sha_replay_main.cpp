@@ -28,6 +28,7 @@ int Usage() {
       "instrument)\n"
       "  --entries N     queue entries shown per level in text (12)\n"
       "  --exponent X    power of the probabilistic estimator (2)\n"
+      "  --no-flow       open no flow watches (they cost time per packet)\n"
       "Without CAPTURE, a built-in simulated session is replayed.\n");
   return 2;
 }
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
       opt.library = value();
     else if (a == "--filter")
       opt.filter = std::atoi(value());
+    else if (a == "--no-flow")
+      opt.flow = false;
     else if (a == "--exponent")
       opt.exponent = std::atof(value());
     else if (a == "--entries")

@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
       c.events_per_second <= 0) {
     return Usage();
   }
+  int start = c.start_time / 10000 * 3600 + c.start_time / 100 % 100 * 60 +
+              c.start_time % 100;
+  if (c.start_time < 0 || c.start_time % 100 >= 60 ||
+      c.start_time / 100 % 100 >= 60 || start + c.seconds > 86400) {
+    std::fprintf(stderr, "the session must start and end within one day\n");
+    return 2;
+  }
   std::FILE* out = std::fopen(capture, "wb");
   if (!out) {
     std::perror(capture);
@@ -102,8 +109,12 @@ int main(int argc, char** argv) {
   shasim::TruthSink sink(tout);
   shasim::Simulator sim(c);
   shasim::Summary s = sim.Run(&writer, tout ? &sink : nullptr);
-  bool ok = std::fclose(out) == 0;
-  if (tout) ok = std::fclose(tout) == 0 && ok;
+  bool ok = !std::ferror(out);
+  ok = std::fclose(out) == 0 && ok;
+  if (tout) {
+    ok = !std::ferror(tout) && ok;
+    ok = std::fclose(tout) == 0 && ok;
+  }
   if (!ok) {
     std::fprintf(stderr, "write failed\n");
     return 1;

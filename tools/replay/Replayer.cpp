@@ -65,6 +65,7 @@ void Replayer::NoteAccount(const char* account) {
 void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
   if (in->watch) return;
   in->watch = true;
+  if (!options_.flow) return;
   int32_t filter = options_.filter;
   if (filter <= 0) {
     // A size that only the larger orders reach: twice the median shown.
@@ -239,7 +240,9 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
   double ra = 0, pr = 0;
   bool est = est_.Estimate(account, row.ord_no, &ra, &pr);
   double truth = static_cast<double>(row.qty_ahead);
-  OrderAccuracy& a = acc_[{row.code, row.ord_no}];
+  OrderAccuracy& a =
+      acc_[static_cast<uint64_t>(static_cast<uint32_t>(row.code)) << 32 |
+           static_cast<uint32_t>(row.ord_no)];
   a.code = row.code;
   a.ord_no = row.ord_no;
   for (OrderAccuracy* t : {&a, &overall_}) {
@@ -258,7 +261,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
   bool bar = progress_.on && progress_.total_bytes > 0 && isatty(2);
   uint64_t since = 0;
   std::string when = "end of capture";
-  std::string fault;
+  std::string fault, truth_fault;
   while (true) {
     if (!capture->Next(&rec)) {
       fault = capture->error();
@@ -273,7 +276,17 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
     uint64_t index = records_;
     Apply(rec);
     while (have_row && row.record <= index) {
-      if (row.record == index) ApplyTruth(row);
+      // Truth rows follow packets of their own instrument; anything else
+      // means the file belongs to another capture.
+      if (row.record < index || !shacap::IsPacket(rec.kind) ||
+          I32(rec.payload.data()) != row.code) {
+        truth_fault = "ground truth row for record " +
+                      std::to_string(row.record) +
+                      " does not match the capture; truth ignored from there";
+        have_row = false;
+        break;
+      }
+      ApplyTruth(row);
       have_row = truth->Next(&row);
     }
     if (shacap::IsPacket(rec.kind) && options_.every &&
@@ -291,6 +304,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
   }
   Report r = MakeReport(source, when);
   r.fault = fault;
+  r.truth_fault = truth_fault;
   if (options_.at >= 0 && when == "end of capture") {
     r.when = "end of capture, before " + Hhmmss(options_.at);
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "capture/CaptureIo.h"
@@ -22,6 +23,7 @@ struct ReplayOptions {
   uint64_t every = 0;  // also report every this many packets
   int32_t filter = 0;  // size filter; 0 chooses one per instrument
   double exponent = Estimators::kDefaultExponent;
+  bool flow = true;  // open a flow watch per instrument
 };
 
 // The handle under which the replay opens its own flow watches.
@@ -67,12 +69,13 @@ class Replayer {
   Progress progress_;
   ShaApi api_;
   std::vector<Inst> insts_;
-  std::map<int32_t, size_t> index_;
+  std::unordered_map<int32_t, size_t> index_;
   std::vector<std::string> accounts_;
-  std::map<int32_t, std::string> ord_account_;
-  std::map<int32_t, shasim::TruthRow> last_truth_;
+  std::unordered_map<int32_t, std::string> ord_account_;
+  std::unordered_map<int32_t, shasim::TruthRow> last_truth_;
   Estimators est_;
-  std::map<std::pair<int32_t, int32_t>, OrderAccuracy> acc_;
+  // By (code << 32 | order number); sorted when reported.
+  std::unordered_map<uint64_t, OrderAccuracy> acc_;
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;

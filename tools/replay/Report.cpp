@@ -75,6 +75,7 @@ std::string RenderText(const Report& r, size_t max_entries) {
            static_cast<unsigned long long>(r.records),
            static_cast<unsigned long long>(r.packets));
   if (!r.fault.empty()) o += "capture fault, replay stopped: " + r.fault + "\n";
+  if (!r.truth_fault.empty()) o += r.truth_fault + "\n";
   if (!r.missing.empty()) {
     o += "exports missing from the library:";
     for (const auto& m : r.missing) o += " " + m;
@@ -138,7 +139,10 @@ std::string RenderText(const Report& r, size_t max_entries) {
               in.power.max_filter);
     }
     if (!in.flow.unavailable.empty()) {
-      o += "  flow: unavailable (" + in.flow.unavailable + " missing)\n";
+      o += "  flow: " +
+           (in.flow.unavailable[0] == '-'
+                ? std::string("not watched (") + in.flow.unavailable + ")\n"
+                : "unavailable (" + in.flow.unavailable + " missing)\n");
     } else {
       o += Fmt(
           "  flow (filter %d): %d new, %d cancelled, %d amended; large "
@@ -188,6 +192,8 @@ std::string RenderJson(const Report& r) {
            static_cast<unsigned long long>(r.records),
            static_cast<unsigned long long>(r.packets));
   o += ",\"fault\":" + (r.fault.empty() ? std::string("null") : Quote(r.fault));
+  o += ",\"truth_fault\":" +
+       (r.truth_fault.empty() ? std::string("null") : Quote(r.truth_fault));
   o += ",\"missing_exports\":[";
   for (size_t i = 0; i < r.missing.size(); ++i) {
     o += (i ? "," : "") + Quote(r.missing[i]);

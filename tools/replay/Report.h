@@ -104,6 +104,7 @@ struct Report {
   uint64_t records = 0;
   uint64_t packets = 0;
   std::string fault;  // capture fault that ended the replay early
+  std::string truth_fault;
   std::vector<std::string> missing;
   std::vector<std::pair<std::string, uint64_t>> skipped;
   std::vector<InstrumentView> instruments;

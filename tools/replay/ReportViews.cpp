@@ -135,6 +135,7 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
       : !api_.sha_get_io_power_ratio ? "sha_get_io_power_ratio"
       : !api_.sha_get_ch_power_ratio ? "sha_get_ch_power_ratio"
                                      : nullptr;
+  if (!options_.flow) missing = "--no-flow";
   if (missing) {
     v->flow.unavailable = missing;
     return;
@@ -198,6 +199,10 @@ Report Replayer::MakeReport(const std::string& source,
   }
   r.has_truth = has_truth_;
   for (const auto& kv : acc_) r.orders.push_back(kv.second);
+  std::sort(r.orders.begin(), r.orders.end(),
+            [](const OrderAccuracy& a, const OrderAccuracy& b) {
+              return a.code != b.code ? a.code < b.code : a.ord_no < b.ord_no;
+            });
   r.overall = overall_;
   return r;
 }
