@@ -20,58 +20,11 @@
 #include "support/EngineInvariants.h"
 #include "support/FreshEngine.h"
 
-// An export that has not been built yet resolves to null; its calls are left
-// out until it exists.
-#pragma weak sha_code_conv
-#pragma weak sha_set_logging
-#pragma weak sha_set_hoga
-#pragma weak sha_set_sise
-#pragma weak sha_set_fo_hoga
-#pragma weak sha_set_fo_sise
-#pragma weak sha_get_price
-#pragma weak sha_set_real
-#pragma weak sha_set_order
-#pragma weak sha_set_jubsu
-#pragma weak sha_set_miche
-#pragma weak sha_get_miche
-#pragma weak sha_get_miche_account
-#pragma weak sha_clear_miche
-#pragma weak sha_count_miche
-#pragma weak sha_check_miche
-#pragma weak sha_get_remain_order_vol
-#pragma weak sha_get_remain_order_vol_array
-#pragma weak sha_get_remain_order_vol_by_orderno
-#pragma weak sha_get_price_by_orderno
-#pragma weak sha_get_detail_by_orderno
-#pragma weak sha_get_prv_chegyul_detail
-#pragma weak sha_io_create
-#pragma weak sha_io_delete
-#pragma weak sha_io_get
-#pragma weak sha_io_get_price
-#pragma weak sha_io_get_new
-#pragma weak sha_io_get_cancel
-#pragma weak sha_io_get_jj
-#pragma weak sha_io_get_power
-#pragma weak sha_get_io_power_ratio
-#pragma weak sha_io_set
-#pragma weak sha_get_power_range
-#pragma weak sha_get_power
-#pragma weak sha_get_power_ratio
-#pragma weak sha_get_power_range_ratio
-#pragma weak sha_get_power_percent
-#pragma weak sha_get_max_filter
-#pragma weak sha_get_max_bold
-#pragma weak sha_get_distribution
-#pragma weak sha_ch_get_power
-#pragma weak sha_get_ch_power_ratio
-
 volatile unsigned g_touch_sink = 0;
 
 namespace {
 
 using namespace shafuzz;
-
-#define HAS(fn) (reinterpret_cast<const void*>(&fn) != nullptr)
 
 constexpr int kMaxCalls = 4000;
 
@@ -133,7 +86,7 @@ class Session {
     _sha_data* block = sha_get(code);
     if (block == nullptr) return nullptr;
     _sha_index* live = &block->index[r_.Byte() % sha::kLevelCount];
-    if (kind == 1 && HAS(sha_get_price)) return sha_get_price(code, Price());
+    if (kind == 1) return sha_get_price(code, Price());
     if (kind == 2) return live;
     level_copy_ = *live;
     return &level_copy_;
@@ -143,7 +96,7 @@ class Session {
   // with any link value.
   SHA_MICHE_INFO* Order() {
     const int kind = r_.Byte() % 3;
-    if (kind == 0 || !HAS(sha_get_miche)) return nullptr;
+    if (kind == 0) return nullptr;
     char account[sha::kAccountLen];
     Account(account);
     SHA_MICHE_INFO* live = sha_get_miche(account, OrdNo());
@@ -321,7 +274,6 @@ void Session::Call(int op) {
       BlockLoad();
       break;
     case kCodeConv: {
-      if (!HAS(sha_code_conv)) break;
       char text[16];
       r_.Text(text, sizeof text - 1, kCodeText);
       text[sizeof text - 1] = '\0';
@@ -336,7 +288,6 @@ void Session::Call(int op) {
       break;
     }
     case kSetLogging: {
-      if (!HAS(sha_set_logging)) break;
       const int code = Code();
       const int filter = Filter();
       const int handle = Handle();
@@ -344,14 +295,12 @@ void Session::Call(int op) {
       break;
     }
     case kSetHoga: {
-      if (!HAS(sha_set_hoga)) break;
       _sha_hoga_packet p;
       Read(r_, &p);
       sha_set_hoga(r_.Byte() % 32 == 0 ? nullptr : &p);
       break;
     }
     case kSetHogaLadder: {
-      if (!HAS(sha_set_hoga)) break;
       _sha_hoga_packet p;
       std::memset(&p, 0, sizeof p);
       p.code = Code();
@@ -362,7 +311,6 @@ void Session::Call(int op) {
       break;
     }
     case kSetSise: {
-      if (!HAS(sha_set_sise)) break;
       _sha_sise_packet p;
       Read(r_, &p);
       if (r_.Byte() % 2 == 0) p.vol = NextVolume(p.code);
@@ -372,14 +320,12 @@ void Session::Call(int op) {
     case kSetFoHoga:
     case kSetFoSise: {
       auto fn = op == kSetFoHoga ? sha_set_fo_hoga : sha_set_fo_sise;
-      if (reinterpret_cast<const void*>(fn) == nullptr) break;
       _sha_fo_hoga_packet p;
       Read(r_, &p);
       fn(r_.Byte() % 32 == 0 ? nullptr : &p);
       break;
     }
     case kSetFoHogaLadder: {
-      if (!HAS(sha_set_fo_hoga) || !HAS(sha_set_fo_sise)) break;
       _sha_fo_hoga_packet p;
       std::memset(&p, 0, sizeof p);
       p.code = Code();
@@ -393,7 +339,6 @@ void Session::Call(int op) {
       break;
     }
     case kGetPrice: {
-      if (!HAS(sha_get_price)) break;
       const int code = Code();
       Touch(sha_get_price(code, Price()), sizeof(_sha_index));
       break;
@@ -404,14 +349,12 @@ void Session::Call(int op) {
       auto fn = op == kSetReal    ? sha_set_real
                 : op == kSetOrder ? sha_set_order
                                   : sha_set_jubsu;
-      if (reinterpret_cast<const void*>(fn) == nullptr) break;
       SHA_REAL_INFO e;
       Read(r_, &e);
       fn(r_.Byte() % 32 == 0 ? nullptr : &e);
       break;
     }
     case kSetMiche: {
-      if (!HAS(sha_set_miche)) break;
       Account(account);
       const int count = Count();
       std::vector<SHA_MICHE_INFO> list(std::max(count, 0));
@@ -420,13 +363,11 @@ void Session::Call(int op) {
       break;
     }
     case kGetMiche: {
-      if (!HAS(sha_get_miche)) break;
       Account(account);
       Touch(sha_get_miche(account, OrdNo()), sizeof(SHA_MICHE_INFO));
       break;
     }
     case kGetMicheAccount: {
-      if (!HAS(sha_get_miche_account)) break;
       Account(account);
       std::vector<SHA_MICHE_INFO*> out(sha::kMicheAccountMax);
       const int n = sha_get_miche_account(account, out.data());
@@ -435,18 +376,16 @@ void Session::Call(int op) {
       break;
     }
     case kClearMiche:
-      if (!HAS(sha_clear_miche)) break;
       Account(account);
       sha_clear_miche(account);
       break;
     case kCountMiche:
-      if (HAS(sha_count_miche)) sha_count_miche();
+      sha_count_miche();
       break;
     case kCheckMiche:
-      if (HAS(sha_check_miche)) sha_check_miche();
+      sha_check_miche();
       break;
     case kGetRemainOrderVol: {
-      if (!HAS(sha_get_remain_order_vol)) break;
       _sha_index* level = Level();
       SHA_MICHE_INFO* order = Order();
       auto out = Zeroed<SHA_REMAIN_ORDER_VOL>();
@@ -454,31 +393,26 @@ void Session::Call(int op) {
       break;
     }
     case kGetRemainOrderVolArray: {
-      if (!HAS(sha_get_remain_order_vol_array)) break;
       Account(account);
       std::vector<SHA_REMAIN_ORDER_VOL> out(sha::kRemainArray);
       sha_get_remain_order_vol_array(account, Code(), out.data());
       break;
     }
     case kGetRemainOrderVolByOrderNo: {
-      if (!HAS(sha_get_remain_order_vol_by_orderno)) break;
       Account(account);
       auto out = Zeroed<SHA_REMAIN_ORDER_VOL>();
       sha_get_remain_order_vol_by_orderno(account, OrdNo(), out.get());
       break;
     }
     case kGetPriceByOrderNo:
-      if (!HAS(sha_get_price_by_orderno)) break;
       Account(account);
       Touch(sha_get_price_by_orderno(account, OrdNo()), sizeof(_sha_index));
       break;
     case kGetDetailByOrderNo:
-      if (!HAS(sha_get_detail_by_orderno)) break;
       Account(account);
       Touch(sha_get_detail_by_orderno(account, OrdNo()), sizeof(_sha_detail));
       break;
     case kGetPrvChegyulDetail: {
-      if (!HAS(sha_get_prv_chegyul_detail)) break;
       const int code = Code();
       const int min_qty = r_.Value(kQty);
       const int side = Small();
@@ -512,22 +446,18 @@ void Session::Call(int op) {
       const int code = Code();
       const int filter = Filter();
       const int handle = Handle();
-      if (op == kIoCreate && HAS(sha_io_create))
-        sha_io_create(code, filter, handle);
-      if (op == kIoDelete && HAS(sha_io_delete))
-        sha_io_delete(code, filter, handle);
-      if (op == kIoGet && HAS(sha_io_get))
-        Touch(sha_io_get(code, filter, handle), sizeof(SHA_IO));
-      if (op == kIoGetNew && HAS(sha_io_get_new))
+      if (op == kIoCreate) sha_io_create(code, filter, handle);
+      if (op == kIoDelete) sha_io_delete(code, filter, handle);
+      if (op == kIoGet) Touch(sha_io_get(code, filter, handle), sizeof(SHA_IO));
+      if (op == kIoGetNew)
         Touch(sha_io_get_new(code, filter, handle), sizeof(SHA_IO_LIST));
-      if (op == kIoGetCancel && HAS(sha_io_get_cancel))
+      if (op == kIoGetCancel)
         Touch(sha_io_get_cancel(code, filter, handle), sizeof(SHA_IO_LIST));
-      if (op == kIoGetJj && HAS(sha_io_get_jj))
+      if (op == kIoGetJj)
         Touch(sha_io_get_jj(code, filter, handle), sizeof(SHA_IO_JJ_LIST));
       break;
     }
     case kIoGetPrice: {
-      if (!HAS(sha_io_get_price)) break;
       const int code = Code();
       const int filter = Filter();
       const int handle = Handle();
@@ -538,7 +468,6 @@ void Session::Call(int op) {
     case kIoGetPower:
     case kChGetPower: {
       auto fn = op == kIoGetPower ? sha_io_get_power : sha_ch_get_power;
-      if (reinterpret_cast<const void*>(fn) == nullptr) break;
       const int code = Code();
       const int filter = Filter();
       const int handle = Handle();
@@ -552,7 +481,6 @@ void Session::Call(int op) {
     case kGetChPowerRatio: {
       auto fn = op == kGetIoPowerRatio ? sha_get_io_power_ratio
                                        : sha_get_ch_power_ratio;
-      if (reinterpret_cast<const void*>(fn) == nullptr) break;
       const int code = Code();
       const int filter = Filter();
       const int level_cnt = Small();
@@ -560,7 +488,6 @@ void Session::Call(int op) {
       break;
     }
     case kIoSet: {
-      if (!HAS(sha_io_set)) break;
       const int code = Code();
       const int filter = Filter();
       const int count = Count();
@@ -576,11 +503,10 @@ void Session::Call(int op) {
       const int filter = r_.Value(kQty);
       const int count = Small();
       auto out = Zeroed<SHA_POWER>();
-      if (op == kGetPowerRange && HAS(sha_get_power_range))
+      if (op == kGetPowerRange)
         sha_get_power_range(code, filter, count, out.get());
-      if (op == kGetPower && HAS(sha_get_power))
-        sha_get_power(code, filter, out.get());
-      if (op == kGetPowerPercent && HAS(sha_get_power_percent))
+      if (op == kGetPower) sha_get_power(code, filter, out.get());
+      if (op == kGetPowerPercent)
         sha_get_power_percent(code, filter, count, out.get());
       break;
     }
@@ -589,9 +515,8 @@ void Session::Call(int op) {
       const int code = Code();
       const int filter = r_.Value(kQty);
       const int count = Small();
-      if (op == kGetPowerRatio && HAS(sha_get_power_ratio))
-        sha_get_power_ratio(code, filter);
-      if (op == kGetPowerRangeRatio && HAS(sha_get_power_range_ratio))
+      if (op == kGetPowerRatio) sha_get_power_ratio(code, filter);
+      if (op == kGetPowerRangeRatio)
         sha_get_power_range_ratio(code, filter, count);
       break;
     }
@@ -600,14 +525,11 @@ void Session::Call(int op) {
       const int code = Code();
       const int n = r_.Value(kAny);
       const int side = Small();
-      if (op == kGetMaxFilter && HAS(sha_get_max_filter))
-        sha_get_max_filter(code, n);
-      if (op == kGetMaxBold && HAS(sha_get_max_bold))
-        sha_get_max_bold(code, n, side);
+      if (op == kGetMaxFilter) sha_get_max_filter(code, n);
+      if (op == kGetMaxBold) sha_get_max_bold(code, n, side);
       break;
     }
     case kGetDistribution: {
-      if (!HAS(sha_get_distribution)) break;
       const int code = Code();
       const int n = Count();
       std::vector<int> bounds(std::max(n, 0));
