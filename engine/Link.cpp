@@ -23,6 +23,23 @@ LinkId LinkTable::Bind(const void* p) {
 
 void LinkTable::Unbind(const void* p) { ids_.erase(p); }
 
+namespace {
+// At most about 10 MB of released records per kind.
+constexpr std::size_t kRetired = 65536;
+}  // namespace
+
+void LinkTable::Retire(void* memory) {
+  retired_.push_back(memory);
+  if (retired_.size() > kRetired) {
+    std::free(retired_.front());
+    retired_.pop_front();
+  }
+}
+
+LinkTable::~LinkTable() {
+  for (void* memory : retired_) std::free(memory);
+}
+
 void* LinkTable::Resolve(LinkId id) const {
   const void* p =
       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id));
@@ -81,6 +98,13 @@ namespace {
 
 LinkRegistry& Tables() { return TheEngine().m_links; }
 
+// A field's value as a table key, whether it holds a pointer or an id.
+template <typename T>
+LinkId FieldId(T* p) {
+  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
+}
+inline LinkId FieldId(std::uint32_t id) { return id; }
+
 template <typename T>
 T* Make(LinkTable& table) {
   auto* rec = static_cast<T*>(std::calloc(1, sizeof(T)));
@@ -96,7 +120,11 @@ template <typename T>
 void Free(LinkTable& table, T* rec) {
   if (rec == nullptr) return;
   table.Unbind(rec);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  table.Retire(rec);
+#else
   std::free(rec);
+#endif
 }
 
 }  // namespace
@@ -116,7 +144,7 @@ void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 
 SHA_MICHE_INFO* Order(const _sha_detail& entry) {
   return static_cast<SHA_MICHE_INFO*>(
-      Tables().orders.Resolve(static_cast<LinkId>(entry.miche)));
+      Tables().orders.Resolve(FieldId(entry.miche)));
 }
 
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
@@ -135,7 +163,7 @@ bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return nullptr;
   return static_cast<SHA_TRACE_INFO*>(
-      Tables().traces.Resolve(static_cast<LinkId>(rec->trace)));
+      Tables().traces.Resolve(FieldId(rec->trace)));
 }
 
 void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
@@ -150,7 +178,7 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
 _sha_data* Block(const SHA_TRACE_INFO* trace) {
   if (trace == nullptr) return nullptr;
   return static_cast<_sha_data*>(
-      Tables().blocks.Resolve(static_cast<LinkId>(trace->hoga_data)));
+      Tables().blocks.Resolve(FieldId(trace->hoga_data)));
 }
 
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {

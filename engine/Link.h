@@ -30,12 +30,24 @@ class LinkTable {
   LinkId IdOf(const void* p) const;  // 0 unless p is live here
   void* Resolve(LinkId id) const;    // null for 0, stale or unknown ids
   std::size_t Live() const { return ids_.size(); }
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  // Here a field holds the record's address. Freed at once, that address
+  // would soon go to a new record and a stale link would name it, so a
+  // released record's memory waits behind many later releases.
+  LinkTable() = default;
+  LinkTable(const LinkTable&) = delete;
+  LinkTable& operator=(const LinkTable&) = delete;
+  ~LinkTable();
+  void Retire(void* memory);
+#endif
 
  private:
   // Looking a pointer up never reads the memory it points to, so any
   // pointer a host hands in can be checked.
   std::unordered_map<const void*, LinkId> ids_;
-#if UINTPTR_MAX != 0xFFFFFFFFu
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  std::deque<void*> retired_;
+#else
   struct Slot {
     const void* p = nullptr;
     std::uint32_t gen = 0;

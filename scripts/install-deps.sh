@@ -1,7 +1,38 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, from Debian's packages, when
 # it is missing. Without root it names what to install and stops.
+# With --cross it also installs the 32-bit and Windows toolchains and wine
+# that scripts/test-cross.sh and scripts/dist.sh use.
 set -euo pipefail
+
+# wine32 is an i386 package: the architecture must be enabled first, and the
+# wine prefix must only be made once every wine package is in place.
+install_cross() {
+  local cross=()
+  [ -f /usr/src/googletest/CMakeLists.txt ] || cross+=(googletest)
+  [ -d /usr/lib/gcc/x86_64-linux-gnu/12/32 ] || cross+=(g++-multilib)
+  command -v i686-w64-mingw32-g++-posix >/dev/null ||
+    cross+=(g++-mingw-w64-i686-posix)
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+    cross+=(g++-mingw-w64-x86-64-posix)
+  command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] ||
+    cross+=(wine64 wine)
+  [ -x /usr/lib/wine/wine ] || cross+=(wine32:i386)
+  if [ ${#cross[@]} -eq 0 ]; then return 0; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing cross packages: ${cross[*]}" >&2
+    echo "install them with: sudo dpkg --add-architecture i386 &&" \
+      "sudo apt-get update && sudo apt-get install ${cross[*]}" >&2
+    exit 1
+  fi
+  echo "installing: ${cross[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${cross[@]}" >/dev/null
+}
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
@@ -9,17 +40,20 @@ command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 command -v nm >/dev/null || need+=(binutils)
 command -v iconv >/dev/null || need+=(libc-bin)
+command -v pkg-config >/dev/null || need+=(pkgconf)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 
-if [ ${#need[@]} -eq 0 ]; then exit 0; fi
-if [ "$(id -u)" -ne 0 ]; then
-  echo "missing packages: ${need[*]}" >&2
-  echo "install them with: sudo apt-get install ${need[*]}" >&2
-  exit 1
+if [ ${#need[@]} -ne 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${need[*]}" >&2
+    echo "install them with: sudo apt-get install ${need[*]}" >&2
+    exit 1
+  fi
+  echo "installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${need[@]}"
 fi
-echo "installing: ${need[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${need[@]}"
+if [ "${1:-}" = "--cross" ]; then install_cross; fi

@@ -2,7 +2,6 @@
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdlib>
 #include <regex>

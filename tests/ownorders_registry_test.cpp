@@ -163,7 +163,7 @@ TEST_F(MicheRegistry, HostTextsAreCutInsideTheirFields) {
   SHA_MICHE_INFO m = Miche(100, 5000, 10, 100000);
   std::memset(m.buy_sell_tp, 'B', sizeof m.buy_sell_tp);
   std::memset(m.extra_text, 'E', sizeof m.extra_text);
-  m.trace = 12345;  // whatever the host left there is replaced
+  std::memset(&m.trace, 0x5A, sizeof m.trace);  // whatever the host left
   Load(kAcctA, {m});
   SHA_MICHE_INFO* rec = sha_get_miche(kAcctA, 100);
   EXPECT_EQ(std::string(rec->buy_sell_tp), "BBBBBBB");

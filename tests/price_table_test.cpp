@@ -150,7 +150,7 @@ TEST(ResetAndClear, ZeroTheWholeLevelWithoutReleasingLinks) {
   m.ResetHogaPrice(1);
   EXPECT_EQ(m.m_pIndex[1].price, 0);
   EXPECT_EQ(m.m_pIndex[1].detail_cnt, 0);
-  EXPECT_EQ(m.m_pIndex[1].detail[0].miche, 0u);
+  EXPECT_FALSE(sha::link::HasLink(m.m_pIndex[1].detail[0]));
   EXPECT_TRUE(o.Located());  // tracking notices at its next run
   m.ClearHogaPrice(&m.m_pIndex[2]);
   EXPECT_EQ(m.m_pIndex[2].total_qty, 0);

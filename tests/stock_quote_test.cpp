@@ -118,7 +118,7 @@ TEST_F(StockQuote, PriceCrossingToTheOtherSideRestartsItsQueue) {
   EXPECT_TRUE(LevelIs(At(100), 100, {250}, 0, 0));
   // The bid queue is zeroed with its links, unannounced: tracking finds the
   // order unlinked at its next run.
-  EXPECT_EQ(l->detail[0].miche, 0u);
+  EXPECT_FALSE(sha::link::HasLink(l->detail[0]));
 }
 
 TEST_F(StockQuote, AskCrossingToTheBidSideRestartsItsQueue) {
