@@ -39,11 +39,17 @@ std::string CheckFullEngine() {
 }
 
 // One test on purpose: 64,000 modules take about 2.3 GB and 10 s to build.
+// Where pointers are 4 bytes the address space runs out first: the module
+// that finds no room is refused just as cleanly as the 64,001st.
 TEST_F(Capacity, SixtyFourThousandModules) {
-  for (int i = 0; i < sha::kListSlots; ++i)
-    ASSERT_EQ(sha_create_dummy(kFirst + i), 1) << "module " << i;
-  const int beyond = kFirst + sha::kListSlots;
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, sha::kListSlots);
+  int made = 0;
+  while (made < sha::kListSlots && sha_create_dummy(kFirst + made) == 1) ++made;
+  if (sizeof(void*) == 8) {
+    ASSERT_EQ(made, sha::kListSlots);
+  }
+  ASSERT_GT(made, 0);
+  const int beyond = kFirst + made;
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
 
   EXPECT_EQ(sha_create_dummy(beyond), 0);
   EXPECT_EQ(sha_create(beyond, nullptr), 0);
@@ -51,18 +57,18 @@ TEST_F(Capacity, SixtyFourThousandModules) {
   EXPECT_EQ(sha_is_exist(beyond), 0);
   EXPECT_EQ(sha_is_exist_by_handle(beyond, 5), 0);
   EXPECT_EQ(sha_get(beyond), nullptr);
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, sha::kListSlots);
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
   EXPECT_EQ(TheEngine().m_pShaHandle->Count, 0);
 
   // Existing modules still take registrations and answer.
-  EXPECT_EQ(sha_create_by_handle(kFirst + 17, 5), 1);
-  EXPECT_EQ(sha_create_dummy(kFirst + 17), 1);
+  EXPECT_EQ(sha_create_by_handle(kFirst, 5), 1);
+  EXPECT_EQ(sha_create_dummy(kFirst), 1);
   ASSERT_NE(sha_get(beyond - 1), nullptr);
   EXPECT_EQ(sha_get(beyond - 1)->code, beyond - 1);
   EXPECT_EQ(CheckFullEngine(), "");
 
   // A freed slot is usable again, by a new module only once.
-  EXPECT_EQ(sha_delete(kFirst + 3), 1);
+  EXPECT_EQ(sha_delete(beyond - 1), 1);
   EXPECT_EQ(sha_create(beyond, nullptr), 1);
   EXPECT_EQ(sha_create_dummy(beyond + 1), 0);
   EXPECT_EQ(CheckFullEngine(), "");
