@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the whole suite twice: optimised, then under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer
-# report fails the run.
+# Builds and runs the whole suite: optimised, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then on the other targets (32-bit Linux and
+# both Windows DLLs under wine). Any failure or sanitizer report fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,4 +16,6 @@ for preset in default asan; do
   echo "=== $preset: test"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+echo "=== cross targets"
+bash scripts/test-cross.sh || status=1
 exit $status
