@@ -11,7 +11,9 @@ namespace {
 // order exists, belongs to this code and price, says it is linked, and names
 // this entry's time; and no earlier entry kept it. Everything else is
 // dropped before anything can follow it; tracking then re-locates the order.
-void KeepConsistentLinks(TStockHogaModule& module) {
+// A module that now holds the block of a code it is not registered under
+// keeps no link: tracking of that code goes to the module registered for it.
+void KeepConsistentLinks(TStockHogaModule& module, bool registered_as_code) {
   for (int i = 0; i < sha::kLevelCount; ++i) {
     _sha_index& level = module.m_pIndex[i];
     for (int j = 0; j < sha::kDetailCount; ++j) {
@@ -19,7 +21,8 @@ void KeepConsistentLinks(TStockHogaModule& module) {
       if (!sha::link::HasLink(e)) continue;
       SHA_MICHE_INFO* rec = sha::link::Order(e);
       SHA_TRACE_INFO* t = sha::link::Trace(rec);
-      bool keep = j < level.detail_cnt && rec != nullptr && t != nullptr &&
+      bool keep = registered_as_code && j < level.detail_cnt &&
+                  rec != nullptr && t != nullptr &&
                   rec->code == module.m_code && rec->price == level.price &&
                   t->track_state == 1 &&
                   ((t->pos_kind == 1 && t->presume_time == e.time) ||
@@ -35,13 +38,25 @@ void KeepConsistentLinks(TStockHogaModule& module) {
   }
 }
 
+// The loaded table replaces the book wholesale, so every watch is put back
+// on it, whatever code the watch was opened under.
+void RealignWatches(TStockHogaModule& module) {
+  if (module.m_pIoList == nullptr) return;
+  _sha_packet probe{};
+  for (int w = 0; w < module.m_pIoList->Count; ++w) {
+    probe.code = static_cast<SHA_IO*>(module.m_pIoList->GetItem(w))->code;
+    module.RealignShaIo(&probe);
+  }
+}
+
 }  // namespace
 
 bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
   if (module == nullptr || block == nullptr) return false;
   if (!sha::IsProducibleBlock(*block)) return false;
   *module << block;
-  KeepConsistentLinks(*module);
+  KeepConsistentLinks(*module, GetSHAModule(module->m_code) == module);
+  RealignWatches(*module);
   return true;
 }
 

@@ -7,9 +7,10 @@
 
 namespace sha {
 
-// detail_cnt within 0..500 in every level, occupied levels first in
-// strictly descending price, none after an empty one, and each occupied
-// level's total_qty the (32-bit) sum of its entries in use.
+// detail_cnt within 0..500 in every level; occupied levels first, at
+// positive prices in strictly descending order, none after an empty one,
+// each with total_qty the (32-bit) sum of its entries in use and lump_qty
+// its head's while lump_flag (0 or 1) is set; empty levels are zero bytes.
 bool IsProducibleBlock(const _sha_data& block);
 
 }  // namespace sha

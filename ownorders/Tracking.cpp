@@ -53,7 +53,9 @@ void TShaEngine::InspectSeqNo(int code, int time) {
 
 void TShaEngine::SetMySeqNo(int code) {
   TStockHogaModule* module = GetSHAModule(code);
-  if (module == nullptr) return;
+  // A module loaded with another code's block holds another instrument's
+  // queues: the code's orders are not located there.
+  if (module == nullptr || module->m_code != code) return;
   sha::own::ForEachOfCode(*this, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = sha::link::Trace(rec);
     if (t == nullptr) return;

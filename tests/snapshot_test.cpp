@@ -117,6 +117,20 @@ const BadBlock kBadBlocks[] = {
     {"ascending prices", [](_sha_data& b) { b.index[1].price = 5030; }},
     {"a price twice", [](_sha_data& b) { b.index[1].price = 5020; }},
     {"level after an empty slot", [](_sha_data& b) { b.index[6].price = 10; }},
+    {"negative price", [](_sha_data& b) { b.index[4].price = -5; }},
+    {"leftovers in an empty slot",
+     [](_sha_data& b) { b.index[8].hoga_qty = 3; }},
+    {"total_qty in an empty slot",
+     [](_sha_data& b) { b.index[8].total_qty = 501; }},
+    {"lump_flag neither 0 nor 1",
+     [](_sha_data& b) { b.index[1].lump_flag = 2; }},
+    {"lump_qty without lump_flag",
+     [](_sha_data& b) { b.index[1].lump_qty = 51; }},
+    {"lump_qty not the head's",
+     [](_sha_data& b) {
+       b.index[1].lump_flag = 1;
+       b.index[1].lump_qty = 50;
+     }},
     {"total_qty not the sum of the queue",
      [](_sha_data& b) { b.index[2].total_qty += 1; }},
 };
@@ -149,8 +163,19 @@ TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
     level.total_qty = 7 * level.detail_cnt;
   }
   EXPECT_TRUE(sha::IsProducibleBlock(*block));
+  block->index[3].lump_flag = 1;
+  block->index[3].lump_qty = 7;
+  block->index[5].lump_flag = 1;  // made for a new price, nothing queued yet
+  EXPECT_TRUE(sha::IsProducibleBlock(*block));
   _sha_data empty{};
   EXPECT_TRUE(sha::IsProducibleBlock(empty));
+  // A head lump that wrapped past the largest quantity is still the head's.
+  auto wrapped = SampleBlock(kCode);
+  wrapped->index[0].detail[1].qty = 2147483647;
+  wrapped->index[0].total_qty = -2147483549;  // 100 + 2147483647, wrapped
+  wrapped->index[0].lump_flag = 1;
+  wrapped->index[0].lump_qty = 2147483647;
+  EXPECT_TRUE(sha::IsProducibleBlock(*wrapped));
 }
 
 // An own order linked at an entry, made the way the registry makes them.

@@ -1,6 +1,7 @@
 #include "support/BookInvariants.h"
 
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 
 namespace shatest {
@@ -17,11 +18,10 @@ std::string Join(const std::vector<int>& v) {
   return out.str();
 }
 
+// Fuzzers run this after every call, so it compares whole blocks at once.
 bool AllZero(const _sha_index& level) {
-  const auto* b = reinterpret_cast<const unsigned char*>(&level);
-  for (std::size_t i = 0; i < sizeof level; ++i)
-    if (b[i] != 0) return false;
-  return true;
+  static const _sha_index kZero{};
+  return std::memcmp(&level, &kZero, sizeof level) == 0;
 }
 
 }  // namespace

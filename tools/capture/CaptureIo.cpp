@@ -56,7 +56,8 @@ size_t Reader::Get(void* out, size_t len) {
   } else {
     got = offset_ < size_ ? static_cast<size_t>(size_ - offset_) : 0;
     if (got > len) got = len;
-    std::memcpy(out, data_ + offset_, got);
+    // An empty capture in memory may have no storage at all.
+    if (got > 0) std::memcpy(out, data_ + offset_, got);
   }
   offset_ += got;
   return got;

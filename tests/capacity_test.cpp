@@ -1,0 +1,238 @@
+// Every fixed capacity filled to the brim and then overfilled: the addition
+// beyond it is refused the documented way, nothing is written outside, and
+// the engine's invariants still hold.
+#include "engine/Capacity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/LogTexts.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/StockHogaModule.h"
+#include "sha.h"
+#include "support/EngineInvariants.h"
+#include "support/FreshEngine.h"
+#include "support/Packets.h"
+
+namespace {
+
+constexpr int kFirst = 10000001;
+
+class Capacity : public shatest::FreshEngine {};
+
+// What a full engine can still be asked cheaply: its lists and the tables of
+// a few modules (every module's table would touch every idle page).
+std::string CheckFullEngine() {
+  const TShaEngine& engine = TheEngine();
+  std::string broken = shatest::CheckRegistry(engine);
+  if (!broken.empty()) return broken;
+  const int n = engine.m_pShaModule->Count;
+  for (int i : {0, n / 2, n - 1}) {
+    if (i < 0) continue;
+    auto* m = static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(i));
+    broken = shatest::CheckTable(*m) + shatest::CheckFlows(*m);
+    if (!broken.empty()) return broken;
+  }
+  return "";
+}
+
+// One test on purpose: 64,000 modules take about 2.3 GB and 10 s to build.
+// Where pointers are 4 bytes the address space runs out first: the module
+// that finds no room is refused just as cleanly as the 64,001st.
+TEST_F(Capacity, SixtyFourThousandModules) {
+  int made = 0;
+  while (made < sha::kListSlots && sha_create_dummy(kFirst + made) == 1) ++made;
+  if (sizeof(void*) == 8) {
+    ASSERT_EQ(made, sha::kListSlots);
+  }
+  ASSERT_GT(made, 0);
+  const int beyond = kFirst + made;
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
+
+  EXPECT_EQ(sha_create_dummy(beyond), 0);
+  EXPECT_EQ(sha_create(beyond, nullptr), 0);
+  EXPECT_EQ(sha_create_by_handle(beyond, 5), 0);
+  EXPECT_EQ(sha_is_exist(beyond), 0);
+  EXPECT_EQ(sha_is_exist_by_handle(beyond, 5), 0);
+  EXPECT_EQ(sha_get(beyond), nullptr);
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
+  EXPECT_EQ(TheEngine().m_pShaHandle->Count, 0);
+
+  // Existing modules still take registrations and answer.
+  EXPECT_EQ(sha_create_by_handle(kFirst, 5), 1);
+  EXPECT_EQ(sha_create_dummy(kFirst), 1);
+  ASSERT_NE(sha_get(beyond - 1), nullptr);
+  EXPECT_EQ(sha_get(beyond - 1)->code, beyond - 1);
+  EXPECT_EQ(CheckFullEngine(), "");
+
+  // A freed slot is usable again, by a new module only once.
+  EXPECT_EQ(sha_delete(beyond - 1), 1);
+  EXPECT_EQ(sha_create(beyond, nullptr), 1);
+  EXPECT_EQ(sha_create_dummy(beyond + 1), 0);
+  EXPECT_EQ(CheckFullEngine(), "");
+}
+
+TEST_F(Capacity, SixtyFourThousandRegistrations) {
+  for (int h = 1; h <= sha::kListSlots; ++h)
+    ASSERT_EQ(sha_create_by_handle(kFirst, h), 1) << "handle " << h;
+  EXPECT_EQ(TheEngine().m_pShaHandle->Count, sha::kListSlots);
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, 1);
+
+  // Full: a new pair is refused and no module is made for it; a pair that
+  // is registered still answers 1.
+  EXPECT_EQ(sha_create_by_handle(kFirst, 0), 0);
+  EXPECT_EQ(sha_create_by_handle(kFirst + 1, 1), 0);
+  EXPECT_EQ(sha_is_exist(kFirst + 1), 0);
+  EXPECT_EQ(sha_is_exist_by_handle(kFirst, 0), 0);
+  EXPECT_EQ(sha_create_by_handle(kFirst, sha::kListSlots), 1);
+  EXPECT_EQ(TheEngine().m_pShaHandle->Count, sha::kListSlots);
+
+  // The handle list fills exactly the room the host registered for, with a
+  // sentinel behind it left alone.
+  std::vector<int> handles(sha::kListSlots + 1, -7);
+  EXPECT_EQ(sha_get_handle_list(kFirst, handles.data()), sha::kListSlots);
+  EXPECT_EQ(handles[0], 1);
+  EXPECT_EQ(handles[sha::kListSlots - 1], sha::kListSlots);
+  EXPECT_EQ(handles[sha::kListSlots], -7);
+  EXPECT_EQ(CheckFullEngine(), "");
+
+  // Releasing one pair makes room for one other, which may bring its module.
+  EXPECT_EQ(sha_delete_by_handle(kFirst, 100), 1);
+  EXPECT_EQ(sha_create_by_handle(kFirst + 1, 1), 1);
+  EXPECT_EQ(sha_is_exist(kFirst + 1), 1);
+  EXPECT_EQ(sha_create_by_handle(kFirst + 2, 1), 0);
+  EXPECT_EQ(CheckFullEngine(), "");
+
+  EXPECT_EQ(sha_delete_all_by_handle(1), 2);
+  EXPECT_EQ(sha_is_exist(kFirst + 1), 0);
+  EXPECT_EQ(sha_is_exist(kFirst), 1);
+  EXPECT_EQ(CheckFullEngine(), "");
+}
+
+SHA_MICHE_INFO OpenOrder(const char* account, int code, int ord_no) {
+  SHA_MICHE_INFO m;
+  std::memset(&m, 0, sizeof m);
+  std::memcpy(m.account, account, sha::kAccountLen);
+  m.code = code;
+  m.ord_no = ord_no;
+  m.price = 10000;
+  m.order_qty = 10;
+  m.che_remn_qty = 10;
+  m.rcv_time = 90000;
+  return m;
+}
+
+TEST_F(Capacity, SixtyFourThousandOpenOrders) {
+  std::vector<SHA_MICHE_INFO> list;
+  for (int i = 1; i <= sha::kListSlots + 1; ++i)
+    list.push_back(OpenOrder("12345678901", kFirst, i));
+  // One more than the registry holds: the last is refused.
+  sha_set_miche("12345678901", sha::kListSlots + 1, list.data());
+  EXPECT_EQ(sha_count_miche(), sha::kListSlots);
+  EXPECT_NE(sha_get_miche("12345678901", sha::kListSlots), nullptr);
+  EXPECT_EQ(sha_get_miche("12345678901", sha::kListSlots + 1), nullptr);
+
+  // Full: another account's list and a new acceptance add nothing.
+  SHA_MICHE_INFO other = OpenOrder("10987654321", kFirst, 1);
+  sha_set_miche("10987654321", 1, &other);
+  EXPECT_EQ(sha_get_miche("10987654321", 1), nullptr);
+  SHA_REAL_INFO accepted;
+  std::memset(&accepted, 0, sizeof accepted);
+  std::memcpy(accepted.account, "10987654321", sha::kAccountLen);
+  std::strcpy(accepted.gubun, sha::text::kGubunJubsu);
+  accepted.code = kFirst;
+  accepted.order_gubun = 1;
+  accepted.ord_no = 2;
+  accepted.price = 10000;
+  accepted.order_qty = 5;
+  accepted.rcv_time = 90001;
+  sha_set_real(&accepted);
+  EXPECT_EQ(sha_get_miche("10987654321", 2), nullptr);
+  EXPECT_EQ(sha_count_miche(), sha::kListSlots);
+
+  // An account listing writes at most its 300 pointers.
+  std::vector<SHA_MICHE_INFO*> out(sha::kMicheAccountMax + 1, nullptr);
+  SHA_MICHE_INFO* const sentinel = &other;
+  out[sha::kMicheAccountMax] = sentinel;
+  EXPECT_LE(sha_get_miche_account("12345678901", out.data()),
+            sha::kMicheAccountMax);
+  EXPECT_EQ(out[sha::kMicheAccountMax], sentinel);
+  EXPECT_EQ(shatest::CheckLinks(TheEngine()), "");
+
+  // Clearing the account releases every record.
+  sha_clear_miche("12345678901");
+  EXPECT_EQ(sha_count_miche(), 0);
+  EXPECT_EQ(shatest::CheckEngine(), "");
+}
+
+// A stock whose best ask grows by one share a packet: every packet queues a
+// new entry of 1 there and records it as a new order in the flow watch.
+class FullQueue : public Capacity {
+ protected:
+  static constexpr int kAsk = 10010;
+  static constexpr int kBid = 10000;
+  void SetUp() override {
+    Capacity::SetUp();
+    ASSERT_EQ(sha_create_by_handle(kFirst, 1), 1);
+    ASSERT_EQ(sha_io_create(kFirst, 1, 1), 1);
+    for (int i = 0; i <= kPackets; ++i) {
+      _sha_hoga_packet q = shatest::Quote(kFirst, 90000 + i % 60,
+                                          {{kAsk, 100 + i}}, {{kBid, 100}});
+      sha_set_hoga(&q);
+      ASSERT_EQ(shatest::CheckEngine(true), "") << "packet " << i;
+    }
+  }
+  static constexpr int kPackets = 650;
+};
+
+TEST_F(FullQueue, FiveHundredEntriesMergeTheOldest) {
+  const _sha_index* ask = sha_get_price(kFirst, kAsk);
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->detail_cnt, sha::kDetailCount);
+  EXPECT_EQ(ask->total_qty, 100 + kPackets);
+  EXPECT_EQ(ask->lump_flag, 1);
+  EXPECT_EQ(ask->lump_qty, ask->detail[sha::kDetailCount - 1].qty);
+  EXPECT_EQ(ask->detail[0].qty, 1);
+
+  // A trade copies the full queue; the copy fills exactly 500 records.
+  _sha_sise_packet trade = shatest::Trade(kFirst, 90100, kAsk, 1);
+  sha_set_sise(&trade);
+  std::vector<_sha_detail> out(sha::kDetailCount + 1);
+  out[sha::kDetailCount] = {-7, 0, -7};
+  const int n = sha_get_prv_chegyul_detail(kFirst, 0, 1, out.data());
+  EXPECT_GT(n, 0);
+  EXPECT_LE(n, sha::kDetailCount);
+  EXPECT_EQ(out[sha::kDetailCount].qty, -7);
+  EXPECT_EQ(out[sha::kDetailCount].time, -7);
+  EXPECT_EQ(shatest::CheckEngine(true), "");
+}
+
+TEST_F(FullQueue, FlowListsKeepTheNewestHundred) {
+  const SHA_IO* io = sha_io_get(kFirst, 1, 1);
+  ASSERT_NE(io, nullptr);
+  EXPECT_EQ(io->io_new.item_cnt, sha::kIoItems);
+  EXPECT_EQ(io->io_new.io_item[0].qty, 1);
+  const SHA_IO_PRICE* at = sha_io_get_price(kFirst, 1, 1, kAsk);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->flow_cnt, sha::kIoFlows);
+
+  // Replaying more events than a record holds keeps the newest hundred.
+  std::vector<SHA_EVENT> events(3 * sha::kIoFlows);
+  for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+    SHA_EVENT& e = events[i];
+    std::memset(&e, 0, sizeof e);
+    e.time = 90200;
+    e.hoga_tp = i % 2 ? 1 : -1;
+    e.price = i % 2 ? kAsk : kBid;
+    e.event_tp = static_cast<short>(i % 4);
+    e.qty = 5 + i;
+  }
+  sha_io_set(kFirst, 1, static_cast<int>(events.size()), events.data());
+  for (int j = 0; j < sha::kLevelCount; ++j)
+    EXPECT_LE(io->io_price[j].flow_cnt, sha::kIoFlows);
+  EXPECT_EQ(shatest::CheckEngine(), "");
+}
+
+}  // namespace
