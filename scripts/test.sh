@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: optimised, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then on the other targets (32-bit Linux and
-# both Windows DLLs under wine). Any failure or sanitizer report fails the
-# run.
+# UndefinedBehaviorSanitizer, each fuzz target for a minute, then the suite
+# on the other targets (32-bit Linux and both Windows DLLs under wine). Any
+# failure, sanitizer report or fuzz finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,6 +16,8 @@ for preset in default asan; do
   echo "=== $preset: test"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+echo "=== fuzz targets"
+bash scripts/fuzz-ci.sh 60 || status=1
 echo "=== cross targets"
 bash scripts/test-cross.sh || status=1
 exit $status
