@@ -10,6 +10,13 @@ namespace sha::platform {
 void* ReserveZeroed(std::size_t bytes);
 void ReleaseReserved(void* p, std::size_t bytes);
 
+// Address space only, where the system charges memory when it is committed
+// rather than when it is touched (Windows): Commit must cover the first
+// bytes of the range before they are written. Elsewhere the same as
+// ReserveZeroed, and Commit always succeeds. Release with ReleaseReserved.
+void* ReserveUncommitted(std::size_t bytes);
+bool Commit(void* base, std::size_t bytes);
+
 // Local time of day as HHMMSS.
 int LocalTimeHHMMSS();
 

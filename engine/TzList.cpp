@@ -9,11 +9,15 @@
 
 namespace {
 constexpr std::size_t kBytes = sizeof(TzSlot) * sha::kListSlots;
-}
+// Where memory is charged on commit, a list commits its slots in steps as
+// it fills, so thousands of mostly empty lists charge next to nothing.
+constexpr std::size_t kCommitStep = 64 * 1024;
+}  // namespace
 
 TzList::TzList()
-    : slots(static_cast<TzSlot*>(sha::platform::ReserveZeroed(kBytes))),
-      Count(0) {}
+    : slots(static_cast<TzSlot*>(sha::platform::ReserveUncommitted(kBytes))),
+      Count(0),
+      committed_(0) {}
 
 TzList::~TzList() { sha::platform::ReleaseReserved(slots, kBytes); }
 
@@ -23,6 +27,13 @@ int TzList::Add(int key, void* item) { return Add(key, 0, item); }
 
 int TzList::Add(int key, int key2, void* item) {
   if (IsFull()) return -1;
+  const std::size_t need = sizeof(TzSlot) * static_cast<std::size_t>(Count + 1);
+  if (need > committed_) {
+    std::size_t grow = (need + kCommitStep - 1) / kCommitStep * kCommitStep;
+    if (grow > kBytes) grow = kBytes;
+    if (!sha::platform::Commit(slots, grow)) return -1;
+    committed_ = grow;
+  }
   slots[Count] = TzSlot{item, key, key2};
   return Count++;
 }

@@ -2,6 +2,8 @@
 // searched linearly, first match winning. It never owns its Items.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/Capacity.h"
 
 struct TzSlot {
@@ -48,4 +50,7 @@ class TzList {
 
  public:
   int Count;
+
+ private:
+  std::size_t committed_;  // bytes of slots that may be written
 };
