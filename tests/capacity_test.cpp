@@ -71,10 +71,23 @@ TEST_F(Capacity, SixtyFourThousandModules) {
   EXPECT_EQ(sha_get(beyond - 1)->code, beyond - 1);
   EXPECT_EQ(CheckFullEngine(), "");
 
-  // A freed slot is usable again, by a new module only once.
+  // A freed slot is usable again. Where the list was what ran out, by a new
+  // module only once. Where memory ran out first, the freed module's memory
+  // may hold more than one smaller newcomer, so the next creation may go
+  // either way; either way it is clean.
   EXPECT_EQ(sha_delete(beyond - 1), 1);
   EXPECT_EQ(sha_create(beyond, nullptr), 1);
-  EXPECT_EQ(sha_create_dummy(beyond + 1), 0);
+  if (made == sha::kListSlots) {
+    EXPECT_EQ(sha_create_dummy(beyond + 1), 0);
+    EXPECT_EQ(sha_is_exist(beyond + 1), 0);
+    EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
+  } else {
+    const int made_now = sha_create_dummy(beyond + 1);
+    EXPECT_TRUE(made_now == 0 || made_now == 1) << made_now;
+    EXPECT_EQ(sha_is_exist(beyond + 1), made_now);
+    EXPECT_EQ(TheEngine().m_pShaModule->Count, made + made_now);
+  }
+  EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
   EXPECT_EQ(CheckFullEngine(), "");
 }
 
