@@ -1,5 +1,5 @@
 // Debug log switch and state dump.
-#include "engine/Export.h"
+#include "base/Export.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 

@@ -1,6 +1,6 @@
 // Flow-watch exports.
-#include "engine/Capacity.h"
-#include "engine/Log.h"
+#include "base/Capacity.h"
+#include "base/Log.h"
 #include "engine/ShaEngine.h"
 #include "flow/IoQueries.h"
 #include "orderbook/StockHogaModule.h"

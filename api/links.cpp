@@ -1,5 +1,5 @@
 // Following the 4-byte link fields from the host.
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "sha.h"
 
 extern "C" {

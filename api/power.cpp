@@ -1,7 +1,7 @@
 // Power and size exports.
 #include "flow/Power.h"
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "engine/ShaEngine.h"
 #include "flow/SizeFilters.h"
 #include "orderbook/StockHogaModule.h"

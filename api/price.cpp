@@ -1,5 +1,5 @@
 // Price-level lookup export.
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"

@@ -1,6 +1,6 @@
 // Loading a saved snapshot block into a module.
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/BlockCheck.h"
 #include "orderbook/StockHogaModule.h"

@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <new>
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 

@@ -1,7 +1,7 @@
 // Market-data packets from the host to their instrument's module. Each
 // analysis runs under a catch-all guard: a packet that fails is logged and
 // dropped, and the host's call still returns normally.
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 

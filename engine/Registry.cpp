@@ -1,7 +1,7 @@
 #include "engine/Registry.h"
 
-#include "engine/Capacity.h"
-#include "engine/Log.h"
+#include "base/Capacity.h"
+#include "base/Log.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/BlockCheck.h"
 #include "orderbook/StockHogaModule.h"

@@ -2,9 +2,9 @@
 // orders and the engine-wide switches.
 #pragma once
 
-#include "engine/Export.h"
-#include "engine/Link.h"
-#include "engine/TzList.h"
+#include "base/Export.h"
+#include "base/Link.h"
+#include "base/TzList.h"
 #include "ownorders/MicheIndex.h"
 #include "sha.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/StockHogaModule.h"
 
 namespace sha::flow {

@@ -2,7 +2,7 @@
 // price, and per kind in the new, cancel and amendment lists.
 #include <initializer_list>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "flow/IoLists.h"
 #include "orderbook/StockHogaModule.h"
 

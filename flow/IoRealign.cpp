@@ -5,7 +5,7 @@
 // only a comparison of prices.
 #include <cstring>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/StockHogaModule.h"
 
 namespace {

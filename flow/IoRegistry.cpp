@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/StockHogaModule.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
 
 namespace sha {

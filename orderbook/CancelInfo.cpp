@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/StockHogaModule.h"
 
 // The module owns the record from here on; a full list refuses (and frees)

@@ -2,11 +2,11 @@
 // levels per side, otherwise the stock analysis with the futures rules.
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/LogTexts.h"
+#include "base/Capacity.h"
+#include "base/LogTexts.h"
 #include "orderbook/SideAnalysis.h"
 #include "orderbook/StockHogaModule.h"
-#include "orderbook/Wrap32.h"
+#include "base/Wrap32.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // capacity never leads an operation outside the level.
 #pragma once
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "sha.h"
 
 namespace sha {

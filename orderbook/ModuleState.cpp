@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Link.h"
-#include "engine/Log.h"
-#include "engine/Platform.h"
+#include "base/Link.h"
+#include "base/Log.h"
+#include "base/Platform.h"
 #include "orderbook/StockHogaModule.h"
 
 TStockHogaModule::TStockHogaModule(int code)

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"
-#include "orderbook/Wrap32.h"
+#include "base/Wrap32.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // already reflect, or until their time has passed; replayed oldest first.
 #include <cstring>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/StockHogaModule.h"
-#include "orderbook/Wrap32.h"
+#include "base/Wrap32.h"
 
 namespace {
 

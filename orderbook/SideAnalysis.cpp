@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"
-#include "orderbook/Wrap32.h"
+#include "base/Wrap32.h"
 
 namespace sha {
 

@@ -2,11 +2,11 @@
 // common analysis shared with trades.
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/LogTexts.h"
+#include "base/Capacity.h"
+#include "base/LogTexts.h"
 #include "orderbook/SideAnalysis.h"
 #include "orderbook/StockHogaModule.h"
-#include "orderbook/Wrap32.h"
+#include "base/Wrap32.h"
 
 void TStockHogaModule::AnalysisHoga(_sha_hoga_packet* shp, int) {
   if (shp == nullptr) {

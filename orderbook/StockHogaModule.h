@@ -3,9 +3,9 @@
 // cancellations of the user's own orders.
 #pragma once
 
-#include "engine/Capacity.h"
-#include "engine/Export.h"
-#include "engine/TzList.h"
+#include "base/Capacity.h"
+#include "base/Export.h"
+#include "base/TzList.h"
 #include "sha.h"
 
 class SHA_CLASS TStockHogaModule {

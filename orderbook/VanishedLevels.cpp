@@ -4,7 +4,7 @@
 // shown if it still held orders.
 #include <cstring>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/StockHogaModule.h"
 

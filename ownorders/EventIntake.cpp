@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
-#include "engine/LogTexts.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
+#include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"

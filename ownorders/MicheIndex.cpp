@@ -1,6 +1,6 @@
 #include "ownorders/MicheIndex.h"
 
-#include "engine/TzList.h"
+#include "base/TzList.h"
 
 namespace sha::own {
 

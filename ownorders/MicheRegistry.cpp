@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
-#include "engine/LogTexts.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
+#include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 
 namespace sha::own {

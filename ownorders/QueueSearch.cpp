@@ -1,7 +1,7 @@
 #include "ownorders/QueueSearch.h"
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 
 namespace sha::own {
 

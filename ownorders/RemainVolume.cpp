@@ -2,8 +2,8 @@
 // order's level by order number.
 #include <cstring>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"

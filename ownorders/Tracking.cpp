@@ -1,7 +1,7 @@
 // Locating the user's own orders in the rebuilt queues: presumed from the
 // order's time, then captured at an entry of exactly the order's quantity.
-#include "engine/Link.h"
-#include "engine/LogTexts.h"
+#include "base/Link.h"
+#include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"

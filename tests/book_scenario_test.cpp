@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"

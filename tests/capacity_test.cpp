@@ -1,14 +1,14 @@
 // Every fixed capacity filled to the brim and then overfilled: the addition
 // beyond it is refused the documented way, nothing is written outside, and
 // the engine's invariants still hold.
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "capture/CaptureText.h"
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "sha.h"
 #include "sim/Rng.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 #include "support/FreshEngine.h"

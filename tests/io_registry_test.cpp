@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "base/Log.h"
 #include "sha.h"
 #include "support/FlowBook.h"
 #include "support/TempDir.h"

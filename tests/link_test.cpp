@@ -1,5 +1,5 @@
 // The 4-byte links between queue entries, orders, traces and blocks.
-#include "engine/Link.h"
+#include "base/Link.h"
 
 #include <gtest/gtest.h>
 

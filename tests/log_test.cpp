@@ -1,5 +1,5 @@
 // The debug log: switches, line format, length limit and CP949 texts.
-#include "engine/Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 

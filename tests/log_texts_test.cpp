@@ -16,7 +16,7 @@ struct Text {
 
 const Text kTexts[] = {
 #define SHA_TEXT(name, readable, bytes) {#name, readable, bytes},
-#include "engine/LogTexts.def"
+#include "base/LogTexts.def"
 #undef SHA_TEXT
 };
 

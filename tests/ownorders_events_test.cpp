@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "support/LinkInvariants.h"
 #include "support/OwnOrderWorld.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "sha.h"
 #include "support/CountingNew.h"
 #include "support/OwnOrderWorld.h"

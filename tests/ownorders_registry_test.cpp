@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "support/LinkInvariants.h"
 #include "support/OwnOrderWorld.h"
 #include "support/TempDir.h"

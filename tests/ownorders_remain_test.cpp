@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "support/LinkInvariants.h"
 #include "support/OwnOrderWorld.h"
 

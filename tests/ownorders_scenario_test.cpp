@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "support/BookInvariants.h"
 #include "support/LinkInvariants.h"
 #include "support/OwnOrderWorld.h"

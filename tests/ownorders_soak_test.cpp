@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "support/BookInvariants.h"
 #include "support/LinkInvariants.h"
 #include "support/OwnOrderWorld.h"

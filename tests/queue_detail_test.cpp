@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"
 #include "support/BookInvariants.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "replay/Estimators.h"
 #include "replay/Report.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "capture/CaptureIo.h"
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "sha.h"
 #include "sim/Simulator.h"
 

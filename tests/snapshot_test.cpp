@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/BlockCheck.h"
 #include "orderbook/StockHogaModule.h"

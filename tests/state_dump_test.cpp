@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"
@@ -17,7 +17,7 @@ namespace {
 // The readable form of every text, to compare with the decoded dump.
 namespace readable {
 #define SHA_TEXT(name, text, bytes) constexpr char name[] = text;
-#include "engine/LogTexts.def"
+#include "base/LogTexts.def"
 #undef SHA_TEXT
 }  // namespace readable
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 #include "sha.h"
 #include "support/BookInvariants.h"
 #include "support/Packets.h"

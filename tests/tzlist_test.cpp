@@ -1,4 +1,4 @@
-#include "engine/TzList.h"
+#include "base/TzList.h"
 
 #include <gtest/gtest.h>
 

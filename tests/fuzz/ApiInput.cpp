@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 
 namespace shafuzz {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 #include "engine/ShaEngine.h"
 #include "fuzz/ApiInput.h"
 #include "sha.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <set>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "support/BookInvariants.h"

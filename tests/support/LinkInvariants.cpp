@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/Capacity.h"
-#include "engine/Link.h"
+#include "base/Capacity.h"
+#include "base/Link.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"

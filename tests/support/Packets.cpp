@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/Link.h"
+#include "base/Link.h"
 
 namespace shatest {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 
 namespace shacap {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 
 namespace sharep {
 namespace {

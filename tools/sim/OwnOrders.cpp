@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "sim/Simulator.h"
 
 namespace shasim {

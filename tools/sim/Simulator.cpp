@@ -5,7 +5,7 @@
 #include <cstring>
 #include <queue>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 #include "sha.h"
 
 namespace shasim {

@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-#include "engine/LogTexts.h"
+#include "base/LogTexts.h"
 
 namespace sha::log {
 

@@ -1,9 +1,9 @@
-#include "engine/Log.h"
+#include "base/Log.h"
 
 #include <cstdio>
 
-#include "engine/Capacity.h"
-#include "engine/Platform.h"
+#include "base/Capacity.h"
+#include "base/Platform.h"
 
 #if defined(SHA_BOUNDARY_LOG)
 bool g_bShaLog = true;

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "engine/Capacity.h"
+#include "base/Capacity.h"
 
 struct TzSlot {
   void* Item;

@@ -4,6 +4,6 @@
 
 namespace sha::text {
 #define SHA_TEXT(name, readable, bytes) inline constexpr char name[] = bytes;
-#include "engine/LogTexts.def"
+#include "base/LogTexts.def"
 #undef SHA_TEXT
 }  // namespace sha::text

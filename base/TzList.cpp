@@ -1,10 +1,10 @@
-#include "engine/TzList.h"
+#include "base/TzList.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "base/Platform.h"
 #include "sha.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Link.h"
+#include "base/Link.h"
 
 #include <cstdlib>
 #include <cstring>
