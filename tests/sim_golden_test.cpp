@@ -26,7 +26,8 @@
 // if it changes a digest, it changed an answer. A new session is recorded
 // in the commit that adds it. When the simulator or a session script
 // changes, the test says so (the session itself differs) rather than
-// blaming the engine; re-record then in that commit, saying so.
+// blaming the engine; re-record then in that commit, which must leave the
+// library untouched, and say so in its message.
 #include <gtest/gtest.h>
 
 #include <cstdio>
