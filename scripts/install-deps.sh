@@ -2,7 +2,8 @@
 # Installs what the build and the tests need, from Debian's packages, when
 # it is missing. Without root it names what to install and stops.
 # With --cross it also installs the 32-bit and Windows toolchains and wine
-# that scripts/test-cross.sh and scripts/dist.sh use.
+# that scripts/test-cross.sh and scripts/dist.sh use; with --bench, valgrind
+# for scripts/packet-instructions.sh.
 set -euo pipefail
 
 # wine32 is an i386 package: the architecture must be enabled first, and the
@@ -57,3 +58,12 @@ if [ ${#need[@]} -ne 0 ]; then
   apt-get install -y -qq "${need[@]}"
 fi
 if [ "${1:-}" = "--cross" ]; then install_cross; fi
+if [ "${1:-}" = "--bench" ] && ! command -v valgrind >/dev/null; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing package: valgrind (sudo apt-get install valgrind)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq valgrind
+fi
