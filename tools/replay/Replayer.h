@@ -6,10 +6,11 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "base/FlatMap.h"
 #include "capture/CaptureIo.h"
+#include "replay/AccountText.h"
 #include "replay/Estimators.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
@@ -29,6 +30,9 @@ struct ReplayOptions {
 // The handle under which the replay opens its own flow watches.
 inline constexpr int32_t kReplayHandle = 0x5E9;
 
+// The market of an instrument no packet has named yet.
+inline constexpr char kUnknownMarket[] = "unknown";
+
 class Replayer {
  public:
   explicit Replayer(const ReplayOptions& options)
@@ -47,21 +51,26 @@ class Replayer {
            const std::function<void(const Report&)>& emit);
   uint64_t packets() const { return packets_; }
 
-  void Apply(const shacap::Record& r);
+  void Apply(const shacap::RecordView& r);
+  void Apply(const shacap::Record& r) {
+    Apply(shacap::RecordView{r.kind, r.payload.data(), r.payload.size(),
+                             r.offset});
+  }
   void ApplyTruth(const shasim::TruthRow& row);
   Report MakeReport(const std::string& source, const std::string& when);
 
  private:
   struct Inst {
     int32_t code = 0;
-    std::string market;
+    const char* market = kUnknownMarket;  // a name Apply gives, never freed
     int32_t filter = 0;
     bool watch = false;
     int64_t vol = 0;
     uint64_t last_packet = 0;
   };
   Inst* Note(int32_t code, const char* market);
-  void NoteAccount(const char* account);
+  // The account's number in accounts_, added if new.
+  uint32_t NoteAccount(const char* account);
   void OpenWatch(Inst* in, const _sha_hoga_item* levels, int count);
   void Fill(Inst* in, InstrumentView* view);
 
@@ -69,13 +78,15 @@ class Replayer {
   Progress progress_;
   ShaApi api_;
   std::vector<Inst> insts_;
-  std::unordered_map<int32_t, size_t> index_;
+  sha::FlatMap<int32_t, uint32_t> index_;  // code -> insts_ index
   std::vector<std::string> accounts_;
-  std::unordered_map<int32_t, std::string> ord_account_;
-  std::unordered_map<int32_t, shasim::TruthRow> last_truth_;
+  std::vector<AccountText> account_texts_;  // as the exports take them
+  // Order number -> its account's number in accounts_.
+  sha::FlatMap<int32_t, uint32_t> ord_account_;
+  sha::FlatMap<int32_t, shasim::TruthRow> last_truth_;  // by order number
   Estimators est_;
   // By (code << 32 | order number); sorted when reported.
-  std::unordered_map<uint64_t, OrderAccuracy> acc_;
+  sha::FlatMap<uint64_t, OrderAccuracy> acc_;
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;
