@@ -84,14 +84,14 @@ bool Chromium(const std::vector<std::string>& mode, const std::string& url,
     return false;
   }
   std::vector<std::string> args = {exe,
-                                    "--headless",
-                                    "--disable-gpu",
-                                    "--disable-quic",
-                                    "--no-first-run",
-                                    "--disable-background-networking",
-                                    "--disable-component-update",
-                                    "--disable-sync",
-                                    "--user-data-dir=" + profile};
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--disable-quic",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + profile};
   // The sandbox refuses to start as root; anyone else keeps it.
   if (geteuid() == 0) args.push_back("--no-sandbox");
   args.insert(args.end(), mode.begin(), mode.end());
@@ -467,8 +467,8 @@ TEST(ReplayHtml, PageDrawsWhatTheTextReportSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Output r = Sh(std::string(SHA_REPLAY_PATH) + " " + c.args +
-                  " --html page.html");
+    Output r =
+        Sh(std::string(SHA_REPLAY_PATH) + " " + c.args + " --html page.html");
     ASSERT_EQ(r.status, 0) << shatest::ReadFile("stderr.txt");
     EXPECT_TRUE(Has(shatest::ReadFile("stderr.txt"), "wrote page.html: "));
     std::vector<TextReport> reports = ParseText(r.out);
@@ -558,8 +558,8 @@ TEST(ReplayHtml, LongReplayIsThinnedNotTruncated) {
                 " s.cap --truth s.truth --every 1 --html p.html");
   ASSERT_EQ(r.status, 0) << shatest::ReadFile("stderr.txt");
   size_t reports = 0, last = 0;
-  for (size_t at = 0; (at = r.out.find("sha replay of ", at)) != std::string::npos;
-       ++at) {
+  for (size_t at = 0;
+       (at = r.out.find("sha replay of ", at)) != std::string::npos; ++at) {
     ++reports;
     last = at;
   }
@@ -597,10 +597,9 @@ TEST(ReplayHtml, PageIsSelfContained) {
   ASSERT_EQ(
       Sh(std::string(SHA_SIM_PATH) + " --seconds 5 'a<script>b.cap'").status,
       0);
-  ASSERT_EQ(
-      Sh(std::string(SHA_REPLAY_PATH) + " 'a<script>b.cap' --html q.html")
-          .status,
-      0);
+  ASSERT_EQ(Sh(std::string(SHA_REPLAY_PATH) + " 'a<script>b.cap' --html q.html")
+                .status,
+            0);
   std::string q = shatest::ReadFile("q.html");
   EXPECT_FALSE(Has(q, "a<script>b")) << "the source name is escaped";
   EXPECT_TRUE(Has(q, "a\\u003cscript\\u003eb.cap"));
@@ -646,8 +645,8 @@ bool ReadPng(const std::string& path, Image* img) {
 // SHA_PAGE_SCREENSHOT set, the picture is also kept there.
 TEST(ReplayHtml, ScreenshotShowsTheLadder) {
   shatest::ScopedTempDir dir;
-  ASSERT_EQ(Sh(std::string(SHA_REPLAY_PATH) + " --every 1 --html p.html").status,
-            0);
+  ASSERT_EQ(
+      Sh(std::string(SHA_REPLAY_PATH) + " --every 1 --html p.html").status, 0);
   std::string ignored, why;
   ASSERT_TRUE(Chromium({"--window-size=1280,800", "--screenshot=shot.png"},
                        PageUrl("p.html", ""), &ignored, &why))

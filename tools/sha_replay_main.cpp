@@ -127,9 +127,9 @@ int main(int argc, char** argv) {
     if (html) {
       auto t0 = std::chrono::steady_clock::now();
       html->AddReport(r);
-      html_secs += std::chrono::duration<double>(
-                       std::chrono::steady_clock::now() - t0)
-                       .count();
+      html_secs +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+              .count();
     }
     std::string s =
         json ? sharep::RenderJson(r) : sharep::RenderText(r, entries);
@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
       std::perror(html_path);
       rc = 1;
     } else {
-      html_secs += std::chrono::duration<double>(
-                       std::chrono::steady_clock::now() - t0)
-                       .count();
+      html_secs +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+              .count();
       std::fprintf(stderr,
                    "wrote %s: %.2f MB, %zu of %llu reports, %zu of %zu "
                    "instruments drawn, %.2f s for the page\n",

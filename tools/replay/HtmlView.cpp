@@ -204,10 +204,9 @@ std::string InstrumentJson(const InstrumentView& in) {
     Str(&o, f.unavailable);
   } else {
     o += '[';
-    for (int64_t v :
-         {int64_t{f.filter}, int64_t{f.news}, int64_t{f.cancels},
-          int64_t{f.amends}, int64_t{f.ask_sum}, int64_t{f.bid_sum},
-          int64_t{f.io_ratio}, int64_t{f.ch_ratio}}) {
+    for (int64_t v : {int64_t{f.filter}, int64_t{f.news}, int64_t{f.cancels},
+                      int64_t{f.amends}, int64_t{f.ask_sum}, int64_t{f.bid_sum},
+                      int64_t{f.io_ratio}, int64_t{f.ch_ratio}}) {
       if (o.back() != '[') o += ',';
       Int(&o, v);
     }
@@ -267,7 +266,7 @@ constexpr size_t kFrameEntryBytes = 14;  // "\"12345678\":0," and so on
 
 bool HtmlView::Point::operator==(const Point& o) const {
   if (have != o.have) return false;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kValues; ++i) {
     if ((have >> i & 1) && v[i] != o.v[i]) return false;
   }
   return true;
@@ -302,7 +301,11 @@ void HtmlView::OnTruth(const TruthSample& s) {
   p.v[1] = s.engine;
   p.v[2] = s.risk_averse;
   p.v[3] = s.probabilistic;
-  p.have = 1 | (s.engine_ok ? 2 : 0) | (s.baselines_ok ? 12 : 0);
+  p.v[4] = s.estimate;
+  p.v[5] = s.low;
+  p.v[6] = s.high;
+  p.have = 1 | (s.engine_ok ? 2 : 0) | (s.baselines_ok ? 12 : 0) |
+           (s.estimate_ok ? 0x70 : 0);
   Series& ser = it->second;
   if (ser.points.empty() || !(ser.points.back() == p)) ser.points.push_back(p);
   ser.end = s.time;
@@ -311,15 +314,16 @@ void HtmlView::OnTruth(const TruthSample& s) {
 size_t HtmlView::FrameBytes(size_t at, const Frame* previous) const {
   const Frame& f = frames_[at];
   size_t n = f.head.size() + 8;
+  // Both lists are in code order.
+  size_t j = 0;
   for (const auto& kv : f.insts) {
     bool same = false;
     if (previous) {
-      for (const auto& pv : previous->insts) {
-        if (pv.first == kv.first) {
-          same = pv.second == kv.second;
-          break;
-        }
-      }
+      while (j < previous->insts.size() && previous->insts[j].first < kv.first)
+        ++j;
+      same = j < previous->insts.size() &&
+             previous->insts[j].first == kv.first &&
+             previous->insts[j].second == kv.second;
     }
     n += kFrameEntryBytes + (same ? 0 : kv.second->size());
   }
@@ -386,6 +390,8 @@ void HtmlView::AddReport(const Report& r) {
     }
     f->insts.emplace_back(in.code, last);
   }
+  std::sort(f->insts.begin(), f->insts.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   pending_ = std::move(f);
   if (drawn_list_.empty()) {
     undrawn_ = std::make_unique<Report>(r);
@@ -454,6 +460,11 @@ std::string HtmlView::SeriesJson(size_t cap) const {
       pts.push_back(pts.back());
       pts.back().t = s.end;
     }
+    // The estimate's three values only where the series has them.
+    int values = kWithoutEstimate;
+    for (const Point& p : pts) {
+      if (p.have >> kWithoutEstimate) values = kValues;
+    }
     if (!first) o += ',';
     first = false;
     o += '[';
@@ -465,7 +476,7 @@ std::string HtmlView::SeriesJson(size_t cap) const {
       if (i) o += ',';
       o += '[';
       Int(&o, pts[i].t);
-      for (int v = 0; v < 4; ++v) {
+      for (int v = 0; v < values; ++v) {
         o += ',';
         OptNum(&o, pts[i].have >> v & 1, pts[i].v[v]);
       }
@@ -488,9 +499,11 @@ std::string HtmlView::Page() {
     Frame& f = frames_.back();
     for (const InstrumentView& in : undrawn_->instruments) {
       if (!Draw(in.code, true, 0)) break;
-      f.insts.emplace_back(in.code,
-                           std::make_shared<const std::string>(InstrumentJson(in)));
+      f.insts.emplace_back(
+          in.code, std::make_shared<const std::string>(InstrumentJson(in)));
     }
+    std::sort(f.insts.begin(), f.insts.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     undrawn_.reset();
   }
 

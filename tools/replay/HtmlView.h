@@ -50,13 +50,16 @@ class HtmlView : public TruthObserver {
  private:
   using Text = std::shared_ptr<const std::string>;
   struct Frame {
-    std::string head;  // when, packets, time
-    std::vector<std::pair<int32_t, Text>> insts;
+    std::string head;                             // when, packets, time
+    std::vector<std::pair<int32_t, Text>> insts;  // in code order
   };
+  // truth, engine, risk-averse, probabilistic, estimate, low, high
+  static constexpr int kValues = 7;
+  static constexpr int kWithoutEstimate = 4;
   struct Point {
     int32_t t = 0;
-    double v[4] = {0, 0, 0, 0};  // truth, engine, risk-averse, probabilistic
-    uint8_t have = 0;            // bit per value
+    double v[kValues] = {};
+    uint8_t have = 0;  // bit per value
     bool operator==(const Point& o) const;
   };
   struct Series {

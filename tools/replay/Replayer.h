@@ -41,6 +41,8 @@ struct TruthSample {
   double engine = 0;
   bool baselines_ok = false;
   double risk_averse = 0, probabilistic = 0;
+  bool estimate_ok = false;  // the library's queue estimate, where it has one
+  double estimate = 0, low = 0, high = 0;
 };
 
 class TruthObserver {
