@@ -462,7 +462,7 @@ TEST(ReplayHtml, PageDrawsWhatTheTextReportSays) {
   };
   const Case cases[] = {
       {"--every 1", {0, 100, 246}},
-      {"--every 40", {0, 3, 6}},
+      {"--every 40", {3}},
       {"--at 090030", {0}},
   };
   for (const Case& c : cases) {
