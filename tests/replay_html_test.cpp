@@ -611,6 +611,11 @@ TEST(ReplayHtml, UnwritablePageFailsBeforeTheReplay) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(Has(shatest::ReadFile("stderr.txt"), "no-such-dir/p.html: "));
+  // A replay that cannot start leaves no empty page.
+  Output missing =
+      Sh(std::string(SHA_REPLAY_PATH) + " no-such.cap --html p.html");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(shatest::FileExists("p.html"));
 }
 
 // ---- the picture ------------------------------------------------------------

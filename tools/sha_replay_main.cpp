@@ -123,6 +123,15 @@ int main(int argc, char** argv) {
     html = std::make_unique<sharep::HtmlView>(html_instruments);
     replayer.SetTruthObserver(html.get());
   }
+  // No empty page is left behind when the replay cannot start.
+  auto refuse = [&](const char* path) {
+    std::perror(path);
+    if (html_file) {
+      std::fclose(html_file);
+      std::remove(html_path);
+    }
+    return 1;
+  };
   auto emit = [&](const sharep::Report& r) {
     if (html) {
       auto t0 = std::chrono::steady_clock::now();
@@ -151,20 +160,14 @@ int main(int argc, char** argv) {
     replayer.Run(&reader, &source, "the built-in session (seed 7)", emit);
   } else {
     std::FILE* in = std::fopen(capture, "rb");
-    if (!in) {
-      std::perror(capture);
-      return 1;
-    }
+    if (!in) return refuse(capture);
     struct stat st;
     uint64_t size = 0;
     if (fstat(fileno(in), &st) == 0) size = static_cast<uint64_t>(st.st_size);
     std::FILE* tin = nullptr;
     if (truth) {
       tin = std::fopen(truth, "rb");
-      if (!tin) {
-        std::perror(truth);
-        return 1;
-      }
+      if (!tin) return refuse(truth);
     }
     std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
     shacap::Reader reader(in);
