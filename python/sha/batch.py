@@ -28,6 +28,7 @@ import os
 import sys
 import time
 import urllib.parse
+import uuid
 
 COLUMNS = (["capture", "code", "market", "packets", "packets_per_s",
             "samples"] +
@@ -84,16 +85,23 @@ def truth_of(capture, truth_dir):
     return beside if os.path.exists(beside) else None
 
 
-def security_from(ca_file=None, cert=None, key=None):
-    """A distributed.security.Security for the client: the files given,
-    else whatever the dask configuration holds (none: plain TCP)."""
+def security_from(ca_file=None, cert=None, key=None, cluster=False):
+    """A distributed.security.Security: the client's certificate given,
+    else whatever the dask configuration holds (none: plain TCP). For a
+    local cluster (cluster=True) the one certificate serves the scheduler
+    and the workers too."""
     from distributed.security import Security
     if ca_file or cert or key:
         if not (ca_file and cert and key):
             raise ValueError("TLS needs --tls-ca-file, --tls-cert and "
                              "--tls-key together")
-        return Security(tls_ca_file=ca_file, tls_client_cert=cert,
-                        tls_client_key=key, require_encryption=True)
+        roles = ("client", "scheduler", "worker") if cluster else ("client",)
+        kwargs = {}
+        for role in roles:
+            kwargs[f"tls_{role}_cert"] = cert
+            kwargs[f"tls_{role}_key"] = key
+        return Security(tls_ca_file=ca_file, require_encryption=True,
+                        **kwargs)
     return Security()
 
 
@@ -125,17 +133,36 @@ def local_cluster(workers, security=None):
                         silence_logs=40, **kwargs)
 
 
-def run(client, captures, truths, library=None, retries=2, progress=None):
-    """Replays the captures on the client's cluster; the gathered table.
-    A task whose worker dies is run again elsewhere (the scheduler's
-    allowed-failures), one that raises up to `retries` times more."""
-    from distributed import as_completed
+def submit(client, captures, truths, library=None, retries=2):
+    """Sends one replay task per capture to the client's cluster; their
+    futures, in the order of the captures. The largest captures go first,
+    so that the last tasks to finish are short ones."""
     from . import batch as this  # tasks are named by module, not by value
-    futures = client.map(this.replay_task, captures, truths,
+    # Keys of their own for each call: a key still held from an earlier
+    # call would hand back that call's result instead of replaying.
+    token = uuid.uuid4().hex[:12]
+    keys = [f"sha-replay-{i}-{os.path.basename(c)}-{token}"
+            for i, c in enumerate(captures)]
+    order = sorted(range(len(captures)), key=lambda i: -_size(captures[i]))
+    futures = client.map(this.replay_task, [captures[i] for i in order],
+                         [truths[i] for i in order],
                          [library] * len(captures), pure=False,
-                         retries=retries,
-                         key=[f"sha-replay-{i}-{os.path.basename(c)}"
-                              for i, c in enumerate(captures)])
+                         retries=retries, key=[keys[i] for i in order])
+    by_key = {f.key: f for f in futures}
+    return [by_key[k] for k in keys]
+
+
+def _size(path):
+    try:
+        return os.path.getsize(path)
+    except OSError:
+        return 0
+
+
+def gather(futures, progress=None):
+    """The table of submitted tasks, in the order they were submitted,
+    gathered as they finish."""
+    from distributed import as_completed
     order = {f.key: i for i, f in enumerate(futures)}
     results = [None] * len(futures)
     for n, fut in enumerate(as_completed(futures), 1):
@@ -144,6 +171,14 @@ def run(client, captures, truths, library=None, retries=2, progress=None):
         if progress:
             progress(n, len(futures), res)
     return make_table(results)
+
+
+def run(client, captures, truths, library=None, retries=2, progress=None):
+    """Replays the captures on the client's cluster; the gathered table.
+    A task whose worker dies is run again elsewhere (the scheduler's
+    allowed-failures), one that raises up to `retries` times more."""
+    return gather(submit(client, captures, truths, library, retries),
+                  progress)
 
 
 def _print_progress(n, total, res):
@@ -190,7 +225,7 @@ def main(argv=None):
     try:
         truths = [truth_of(c, args.truth_dir) for c in args.captures]
         security = security_from(args.tls_ca_file, args.tls_cert,
-                                 args.tls_key)
+                                 args.tls_key, cluster=not args.scheduler)
     except (OSError, ValueError) as e:
         print(f"sha.batch: {e}", file=sys.stderr)
         return 2
@@ -212,10 +247,13 @@ def main(argv=None):
         workers = args.workers or min(os.cpu_count() or 1,
                                       len(args.captures))
         cluster = local_cluster(max(1, workers), security)
-        client = Client(cluster, security=security if cluster.security
-                        else None)
+        client = Client(cluster)
     try:
-        many = [w for w, d in client.scheduler_info()["workers"].items()
+        info = client.scheduler_info()
+        if not args.quiet:
+            print(f"sha.batch: scheduler {info['address']}, "
+                  f"{len(info['workers'])} workers", file=sys.stderr)
+        many = [w for w, d in info["workers"].items()
                 if d.get("nthreads", 1) > 1]
         if many:
             print(f"sha.batch: warning: {len(many)} workers run several "

@@ -83,7 +83,8 @@ def level_from_bytes(raw, base, slot, resolve=None):
     entries = []
     # detail[0] is the newest entry, detail[n-1] the head of the queue.
     for j in range(n - 1, -1, -1):
-        qty, link, t = vals[3 * j], vals[3 * j + 1] & 0xFFFFFFFF, vals[3 * j + 2]
+        qty, link, t = vals[3 * j:3 * j + 3]
+        link &= 0xFFFFFFFF
         own = None
         if link:
             own = resolve(link) if resolve else -1

@@ -28,7 +28,6 @@ from .errors import EngineError, MissingExportError, RefusedError
 from .library import Library
 
 _INT32 = (-2**31, 2**31 - 1)
-_RECORD_OF = {}
 
 
 def _int32(name, v):
@@ -662,13 +661,16 @@ class Engine:
         return self._io_power(self.fn.sha_io_get_power, code, filter, handle,
                               min_qty, level_cnt)
 
+    def _flow_ratio(self, fn, code, filter, level_cnt, handle):
+        r = fn(_code(code), _int32("filter", filter),
+               _int32("level_cnt", level_cnt), _int32("handle", handle))
+        return None if r == -1 else r
+
     @_locked
     def io_power_ratio(self, code, filter, level_cnt, handle):
         """Bid share of the large flows, 0..100, or None."""
-        r = self.fn.sha_get_io_power_ratio(_code(code), _int32("filter", filter),
-                                           _int32("level_cnt", level_cnt),
-                                           _int32("handle", handle))
-        return None if r == -1 else r
+        return self._flow_ratio(self.fn.sha_get_io_power_ratio, code, filter,
+                                level_cnt, handle)
 
     @_locked
     def io_set(self, code, filter, events):
@@ -689,10 +691,9 @@ class Engine:
 
     @_locked
     def ch_power_ratio(self, code, filter, level_cnt, handle):
-        r = self.fn.sha_get_ch_power_ratio(_code(code), _int32("filter", filter),
-                                           _int32("level_cnt", level_cnt),
-                                           _int32("handle", handle))
-        return None if r == -1 else r
+        """Buyer share of the large executions, 0..100, or None."""
+        return self._flow_ratio(self.fn.sha_get_ch_power_ratio, code, filter,
+                                level_cnt, handle)
 
     # ---- Power -----------------------------------------------------------
 

@@ -41,6 +41,7 @@ class RealEvent(collections.namedtuple("RealEvent", (
 
 
 def _is(gubun, text):
+    # The field holds the text, then a NUL unless the text fills it.
     n = len(text)
     return gubun[:n] == text and (n >= 7 or gubun[n:n + 1] in (b"\0", b""))
 

@@ -13,7 +13,6 @@ it asks the library for each own order's quantity ahead
 risk-averse and probabilistic baselines, with the truth.
 """
 
-import collections
 import ctypes
 import math
 import os
@@ -184,7 +183,8 @@ def replay(capture, truth=None, *, engine=None, every=None, callback=None,
     before it were all replayed.
     """
     eng = engine or Engine()
-    source = capture if isinstance(capture, (str, os.PathLike)) else "<records>"
+    named = isinstance(capture, (str, os.PathLike))
+    source = capture if named else "<records>"
     run = Replay(eng, str(source))
     if isinstance(capture, (str, os.PathLike, bytes, bytearray, memoryview)):
         recs = _capture_records(capture)

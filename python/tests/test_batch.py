@@ -7,6 +7,7 @@ import datetime
 import io
 import ipaddress
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -75,7 +76,8 @@ def test_two_workers_give_the_table_of_sequential_replays(sessions, expected,
     pd.testing.assert_frame_equal(
         got.drop(columns=batch.TIMING_COLUMNS), _comparable(expected))
     assert len(got) == 12 and got.samples.sum() > 1000
-    assert "[4/4]" in r.stderr
+    assert "sha.batch: scheduler tcp://127.0.0.1:" in r.stderr
+    assert "2 workers" in r.stderr and "[4/4]" in r.stderr
 
 
 def test_the_local_cluster_listens_on_loopback_only(cluster, sessions):
@@ -114,6 +116,21 @@ def test_instruments_as_tasks_add_up_to_the_whole(cluster, sessions,
                                       drop=True))
 
 
+def test_each_batch_replays_the_files_as_they_are_now(cluster, sessions,
+                                                     tmp_path):
+    _, client = cluster
+    path, truth = str(tmp_path / "day.cap"), str(tmp_path / "day.truth")
+    held = []  # the first batch's results stay on the cluster
+    for cap, cap_truth in sessions[:2]:
+        shutil.copy(cap, path)
+        shutil.copy(cap_truth, truth)
+        held.append(batch.submit(client, [path], [truth]))
+        table = batch.gather(held[-1])
+    assert _comparable(table).equals(_comparable(batch.sequential(
+        [path], [truth])))
+    assert not batch.gather(held[0]).samples.equals(table.samples)
+
+
 def test_a_killed_workers_task_runs_again_and_the_table_is_complete(
         cluster, sessions, expected, tmp_path):
     c, client = cluster
@@ -131,12 +148,13 @@ def test_a_killed_workers_task_runs_again_and_the_table_is_complete(
 
     def executing(dask_worker):
         return [ts.key for ts in dask_worker.state.executing]
-    victim = None
+    victim = key = None
     deadline = time.monotonic() + 60
     while victim is None and time.monotonic() < deadline:
         for address, keys in client.run(executing).items():
-            if any(k.startswith("sha-replay-0-") for k in keys):
-                victim = address
+            for k in keys:
+                if k.startswith("sha-replay-0-long.cap-"):
+                    victim, key = address, k
         time.sleep(0.05)
     assert victim, "the long task never started"
     time.sleep(0.3)  # well into its replay
@@ -155,7 +173,7 @@ def test_a_killed_workers_task_runs_again_and_the_table_is_complete(
     # The scheduler took the task back from the dead worker and ran it
     # again to the end.
     steps = [(t.start, t.finish, t.stimulus_id.rsplit("-", 1)[0])
-             for t in c.scheduler.story("sha-replay-0-long.cap")]
+             for t in c.scheduler.story(key)]
     lost = steps.index(("processing", "released", "handle-worker-cleanup"))
     assert ("processing", "memory", "task-finished") in steps[lost:]
     client.wait_for_workers(2, timeout=60)  # the nanny brought it back
@@ -237,3 +255,14 @@ def test_a_tls_secured_cluster_serves_only_clients_with_certificates(
              address, "--quiet"], capture_output=True, text=True, env=_env(),
             timeout=120)
         assert r.returncode != 0
+    # Given the certificate, the command's own local cluster speaks TLS.
+    r = subprocess.run(
+        [sys.executable, "-m", "sha.batch", *caps, "--workers", "2",
+         "--tls-ca-file", pem["ca.pem"], "--tls-cert", pem["cert.pem"],
+         "--tls-key", pem["key.pem"], "--out", str(out)],
+        capture_output=True, text=True, env=_env())
+    assert r.returncode == 0, r.stderr
+    assert "sha.batch: scheduler tls://127.0.0.1:" in r.stderr
+    got = pd.read_csv(out, keep_default_na=False, na_values=[""])
+    pd.testing.assert_frame_equal(got.drop(columns=batch.TIMING_COLUMNS),
+                                  _comparable(expected))

@@ -2,7 +2,6 @@
 the same records, the same text byte for byte, the same faults at the
 same offsets and lines."""
 
-import ctypes
 import pathlib
 import re
 import struct
@@ -12,7 +11,6 @@ import pytest
 import sha
 from conftest import run_tool
 from sha import capture as C
-from sha import records as R
 from sha.capture import Kind, Record
 
 ACCOUNT = C.account_bytes("00012345678")
@@ -46,9 +44,11 @@ def every_kind(engine):
                        asks=[(36005, 1)], bids=[(36000, 2)])
     fo.hoga_time = 90006
     return [
-        Record.of(Kind.CREATE, code), Record.of(Kind.CREATE_BLOCK, code, block),
+        Record.of(Kind.CREATE, code),
+        Record.of(Kind.CREATE_BLOCK, code, block),
         Record.of(Kind.CREATE_BY_HANDLE, code, 3),
-        Record.of(Kind.DELETE, code), Record.of(Kind.DELETE_BY_HANDLE, code, 3),
+        Record.of(Kind.DELETE, code),
+        Record.of(Kind.DELETE_BY_HANDLE, code, 3),
         Record.of(Kind.DELETE_ALL_BY_HANDLE, 3),
         Record.of(Kind.CREATE_DUMMY, code), Record.of(Kind.SET, code, block),
         Record.of(Kind.HOGA, hoga),
@@ -107,7 +107,8 @@ def test_records_expose_their_instrument_and_contents(kinds):
     assert recs[Kind.REAL].struct().ord_no == 1002
     assert [o.ord_no for o in recs[Kind.MICHE].items()] == [1, 2]
     assert recs[Kind.IO_SET].items()[1].event_tp == 3
-    assert recs[Kind.HOGA].kind.is_packet and not recs[Kind.REAL].kind.is_packet
+    assert recs[Kind.HOGA].kind.is_packet
+    assert not recs[Kind.REAL].kind.is_packet
     assert recs[Kind.REAL].to_text().startswith(
         b"real account=0001234567 gubun=@hwakin code=10000010 order_gubun=3")
     with pytest.raises(ValueError, match="wrong record length"):

@@ -180,7 +180,8 @@ def test_flow_events_power_and_distribution_queries(fresh):
         (80, 1, 0), (900, 2, 300), (0, 0, 0)]
     eng.io_set(CODE, 100, [sha.flow_event(90002, "ask", 5010, 0, "new", 700)])
     eng.io_delete(CODE, 100, 2)
-    assert eng.io_get(CODE, 100, 2) is None and eng.io_new(CODE, 100, 2) is None
+    assert eng.io_get(CODE, 100, 2) is None
+    assert eng.io_new(CODE, 100, 2) is None
 
 
 @pytest.mark.parametrize("call, error", [

@@ -3,11 +3,9 @@ environment that sees Debian's libraries, and run the README's example as
 written."""
 
 import os
-import pathlib
 import re
 import shutil
 import subprocess
-import sys
 
 import pytest
 

@@ -6,8 +6,6 @@ import json
 import math
 import pathlib
 
-import pytest
-
 import sha
 from conftest import run_tool, simulate
 
