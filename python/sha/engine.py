@@ -162,7 +162,13 @@ class Engine:
     def reset(self):
         """Removes every module, registration, flow watch and open order
         that went in through this object (methods, play and replay), and
-        checks that nothing is left: raises EngineError otherwise."""
+        checks that nothing is left: raises EngineError otherwise.
+
+        Two things of a process outlive a reset, as they outlive any
+        removal: the flag of sha_check_miche (set once an open-order list
+        was loaded), and the link identifiers already issued, which are
+        never issued again (a later entry's link field differs; what it
+        resolves to does not)."""
         fn = self.fn
         for code, flt, handle in sorted(self._watches):
             fn.sha_io_delete(code, flt, handle)
