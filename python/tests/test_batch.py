@@ -266,3 +266,25 @@ def test_a_tls_secured_cluster_serves_only_clients_with_certificates(
     got = pd.read_csv(out, keep_default_na=False, na_values=[""])
     pd.testing.assert_frame_equal(got.drop(columns=batch.TIMING_COLUMNS),
                                   _comparable(expected))
+
+
+def test_a_damaged_capture_gives_its_rows_with_the_fault(sessions, tmp_path):
+    cap, truth = sessions[0]
+    cut = tmp_path / "cut.cap"
+    data = open(cap, "rb").read()
+    cut.write_bytes(data[:len(data) // 2])
+    table = batch.sequential([str(cut)], [truth])
+    assert len(table) == 3 and (table.packets > 0).all()
+    assert table.fault.str.startswith(f"{cut}: offset ").all()
+
+
+@pytest.mark.parametrize("args, message", [
+    (["missing.cap"], "no capture missing.cap"),
+    (["{cap}", "--truth-dir", "{tmp}"], "no ground truth"),
+    (["{cap}", "--tls-cert", "x.pem"], "TLS needs"),
+])
+def test_what_the_command_refuses_before_starting_a_cluster(
+        sessions, tmp_path, capsys, args, message):
+    args = [a.format(cap=sessions[0][0], tmp=tmp_path) for a in args]
+    assert batch.main(args) == 2
+    assert message in capsys.readouterr().err
