@@ -2,8 +2,8 @@
 #include "base/Capacity.h"
 #include "base/Log.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "flow/IoQueries.h"
-#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "base/Capacity.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "flow/SizeFilters.h"
-#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 
 namespace {

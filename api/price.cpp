@@ -1,8 +1,8 @@
 // Price-level lookup export.
 #include "base/Capacity.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 
 extern "C" {

@@ -2,8 +2,8 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace {
 

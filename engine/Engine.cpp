@@ -4,7 +4,7 @@
 
 #include "base/Log.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 TShaEngine::TShaEngine()
     : m_pOrder(nullptr),

@@ -3,8 +3,8 @@
 #include "base/Capacity.h"
 #include "base/Log.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace sha::registry {
 namespace {

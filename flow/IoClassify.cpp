@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "base/Capacity.h"
+#include "engine/StockHogaModule.h"
 #include "flow/IoLists.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace {
 

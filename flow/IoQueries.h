@@ -2,7 +2,7 @@
 // the bid share, or large executions with the buyer-initiated share.
 #pragma once
 
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace sha::flow {

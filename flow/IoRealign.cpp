@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 namespace {
 

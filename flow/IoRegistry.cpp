@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Replaying saved events into a watch: the records the live path would
 // have made, taken newest first and appended behind what the lists hold.
+#include "engine/StockHogaModule.h"
 #include "flow/IoLists.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace {
 

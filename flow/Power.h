@@ -1,7 +1,7 @@
 // Power: the quantity large orders hold at the visible prices.
 #pragma once
 
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace sha::flow {

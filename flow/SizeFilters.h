@@ -2,7 +2,7 @@
 // largest order of a side, and the size distribution in host buckets.
 #pragma once
 
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace sha::flow {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 // The module owns the record from here on; a full list refuses (and frees)
 // it, since no caller can take it back.

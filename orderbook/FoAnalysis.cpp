@@ -4,9 +4,9 @@
 
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
-#include "orderbook/SideAnalysis.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "engine/StockHogaModule.h"
+#include "orderbook/SideAnalysis.h"
 
 namespace {
 

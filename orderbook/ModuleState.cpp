@@ -6,7 +6,7 @@
 #include "base/Link.h"
 #include "base/Log.h"
 #include "base/Platform.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 TStockHogaModule::TStockHogaModule(int code)
     : m_external(false),

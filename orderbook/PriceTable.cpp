@@ -4,8 +4,8 @@
 
 #include "base/Capacity.h"
 #include "base/Link.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace sha {
 

@@ -5,9 +5,9 @@
 
 #include "base/Capacity.h"
 #include "base/Link.h"
-#include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "engine/StockHogaModule.h"
+#include "orderbook/LevelAccess.h"
 
 namespace {
 

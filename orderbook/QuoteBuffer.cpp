@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "engine/StockHogaModule.h"
 
 namespace {
 

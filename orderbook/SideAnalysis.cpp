@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "base/LogTexts.h"
-#include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "engine/StockHogaModule.h"
+#include "orderbook/LevelAccess.h"
 
 namespace sha {
 

@@ -4,9 +4,9 @@
 
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
-#include "orderbook/SideAnalysis.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "engine/StockHogaModule.h"
+#include "orderbook/SideAnalysis.h"
 
 void TStockHogaModule::AnalysisHoga(_sha_hoga_packet* shp, int) {
   if (shp == nullptr) {

@@ -1,8 +1,8 @@
 // Stock trades: the traded volume is executed at the best level of the side
 // the trade hit; the quote levels are the last quote's.
 #include "base/LogTexts.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "engine/StockHogaModule.h"
 
 void TStockHogaModule::AnalysisSise(_sha_sise_packet* ssp) {
   if (ssp == nullptr) {

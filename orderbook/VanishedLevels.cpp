@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "base/Capacity.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace {
 

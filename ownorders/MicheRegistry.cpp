@@ -8,7 +8,7 @@
 #include "base/Link.h"
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/OrderRecords.h"
 #include "ownorders/QueueSearch.h"

@@ -5,7 +5,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/OrderRecords.h"
 #include "ownorders/Queries.h"

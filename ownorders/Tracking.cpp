@@ -3,7 +3,7 @@
 #include "base/Link.h"
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/QueueSearch.h"
 

@@ -7,8 +7,8 @@
 
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
-#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 #include "support/FreshEngine.h"
 
