@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/ShaEngine.h"
 
 namespace sha {
 
@@ -96,7 +95,9 @@ void* LinkTable::Resolve(LinkId id) const {
 namespace link {
 namespace {
 
-LinkRegistry& Tables() { return TheEngine().m_links; }
+LinkRegistry* g_tables = nullptr;
+
+LinkRegistry& Tables() { return *g_tables; }
 
 // A field's value as a table key, whether it holds a pointer or an id.
 template <typename T>
@@ -128,6 +129,10 @@ void Free(LinkTable& table, T* rec) {
 }
 
 }  // namespace
+
+void Install(LinkRegistry* tables) { g_tables = tables; }
+
+LinkRegistry* Installed() { return g_tables; }
 
 SHA_MICHE_INFO* NewOrder() { return Make<SHA_MICHE_INFO>(Tables().orders); }
 void FreeOrder(SHA_MICHE_INFO* rec) { Free(Tables().orders, rec); }

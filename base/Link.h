@@ -57,7 +57,8 @@ class LinkTable {
 #endif
 };
 
-// The engine's three tables.
+// The three tables behind the link fields: whoever owns the records owns
+// these (the engine, for its whole life).
 struct LinkRegistry {
   LinkTable orders;  // SHA_MICHE_INFO records of the engine's lists
   LinkTable traces;  // SHA_TRACE_INFO records
@@ -65,6 +66,13 @@ struct LinkRegistry {
 };
 
 namespace link {
+
+// The tables every function below works on. The engine installs its own on
+// construction and removes them on destruction; nothing here may be called
+// while none are installed. A test installs a registry of its own to try
+// the links alone.
+void Install(LinkRegistry* tables);
+LinkRegistry* Installed();
 
 // Order records and trace records are made and freed only here. A new
 // record is zeroed; null when memory or identifiers ran out.

@@ -14,6 +14,7 @@ TShaEngine::TShaEngine()
       m_pShaHandle(new TzList),
       m_bDebug(false),
       m_nMicheSet(0) {
+  sha::link::Install(&m_links);
   m_pOrder = new TzList;
   m_pJubsu = new TzList;
   m_pMiche = new TzList;
@@ -31,6 +32,7 @@ TShaEngine::~TShaEngine() {
     delete static_cast<TStockHogaModule*>(m_pShaModule->GetItem(i));
   delete m_pShaModule;
   m_pOrder = m_pJubsu = m_pMiche = m_pShaHandle = m_pShaModule = nullptr;
+  if (sha::link::Installed() == &m_links) sha::link::Install(nullptr);
 }
 
 void TShaEngine::ClearList(TzList* list) {
