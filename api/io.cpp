@@ -4,6 +4,7 @@
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/IoQueries.h"
+#include "flow/IoSlots.h"
 #include "sha.h"
 
 namespace {
@@ -54,7 +55,7 @@ SHA_IO* sha_io_get(int code, int filter, int handle) {
 
 SHA_IO_PRICE* sha_io_get_price(int code, int filter, int handle, int price) {
   SHA_IO* io = WatchOf(code, filter, handle);
-  return io == nullptr ? nullptr : sha::flow::SlotOfPrice(io, price);
+  return io == nullptr ? nullptr : sha::flow::SlotOfAnyPrice(*io, price);
 }
 
 SHA_IO_LIST* sha_io_get_new(int code, int filter, int handle) {

@@ -11,7 +11,7 @@ _sha_index* sha_get_price(int code, int price) {
   if (code <= sha::kCodeFloor || price <= 0) return nullptr;
   TStockHogaModule* module = TheEngine().GetSHAModule(code);
   if (module == nullptr) return nullptr;
-  return sha::FindLevelAnywhere(module->m_pIndex, price);
+  return sha::book::FindLevelAnywhere(module->m_pIndex, price);
 }
 
 }  // extern "C"

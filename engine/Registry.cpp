@@ -33,7 +33,7 @@ int Create(int code, _sha_data* block) {
   }
   // A block that could not have come from this library would lead later
   // packets outside the levels: nothing is created for it.
-  if (block != nullptr && !IsProducibleBlock(*block)) {
+  if (block != nullptr && !book::IsProducibleBlock(*block)) {
     ShaLogWrite(text::kCreateBlockRefused, code);
     return 0;
   }

@@ -1,14 +1,14 @@
-// One instrument: its snapshot block (last analysed packet and the 30-level
-// price table), the pending-quote buffer, its flow watches and the pending
-// cancellations of the user's own orders.
+// The exported module of one instrument: its state (orderbook/ModuleState.h)
+// behind the members hosts have always called. Each member forwards to the
+// function of the book (orderbook/) or of the flow watches (flow/) that does
+// the work; the analyses get the flow steps passed down with them.
 #pragma once
 
-#include "base/Capacity.h"
 #include "base/Export.h"
-#include "base/TzList.h"
+#include "orderbook/ModuleState.h"
 #include "sha.h"
 
-class SHA_CLASS TStockHogaModule {
+class SHA_CLASS TStockHogaModule : public sha::ModuleState {
  public:
   // Owning module: a zeroed block of its own and empty lists. Check Valid()
   // afterwards: storage that could not be had leaves the module unusable.
@@ -89,21 +89,4 @@ class SHA_CLASS TStockHogaModule {
       __attribute__((format(printf, 2, 3)))
 #endif
       ;
-
-  bool m_external;
-  TzList* m_pCancelList;
-  int m_vol;
-  int m_hvol;
-  int m_qcnt;
-  _sha_hoga_packet m_qhoga[sha::kQuoteBufferSlots];
-  _sha_packet m_qsha[sha::kQuoteBufferSlots];
-  _sha_index m_prvMedo;
-  _sha_index m_prvMesu;
-  _sha_packet* m_pLast;
-  int m_code;
-  _sha_index* m_pIndex;
-  _sha_data* m_pData;
-  TzList* m_pIoList;
-  TzList* m_pIoHandleList;
-  bool m_bDebug;
 };
