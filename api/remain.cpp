@@ -1,6 +1,8 @@
 // Remaining-volume and order-number lookup exports.
+#include "base/Capacity.h"
 #include "engine/ShaEngine.h"
-#include "ownorders/Queries.h"
+#include "engine/StockHogaModule.h"
+#include "ownorders/RemainVolume.h"
 #include "sha.h"
 
 extern "C" {
@@ -36,7 +38,10 @@ _sha_detail* sha_get_detail_by_orderno(const char* account, int ord_no) {
 
 int sha_get_prv_chegyul_detail(int code, int min_qty, int side,
                                _sha_detail* out) {
-  return sha::own::CopyPrvChegyulDetail(code, min_qty, side, out);
+  if (code <= sha::kCodeFloor || out == nullptr) return 0;
+  TStockHogaModule* m = TheEngine().GetSHAModule(code);
+  return m == nullptr ? 0
+                      : sha::own::CopyLastTradeQueue(*m, min_qty, side, out);
 }
 
 }  // extern "C"

@@ -35,17 +35,6 @@ TShaEngine::~TShaEngine() {
   if (sha::link::Installed() == &m_links) sha::link::Install(nullptr);
 }
 
-void TShaEngine::ClearList(TzList* list) {
-  if (list == nullptr) return;
-  for (int i = 0; i < list->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(list->GetItem(i));
-    if (rec == nullptr) continue;
-    sha::link::FreeTrace(sha::link::Trace(rec));
-    sha::link::FreeOrder(rec);
-  }
-  list->Clear();
-}
-
 TStockHogaModule* TShaEngine::GetSHAModule(int code) {
   return static_cast<TStockHogaModule*>(
       m_pShaModule->GetItem(m_pShaModule->Find(code)));
@@ -131,15 +120,6 @@ int TShaEngine::GetHandleList(int code, int* handles) {
     if (m_pShaHandle->GetKey(i) == code)
       handles[n++] = m_pShaHandle->GetKey2(i);
   return n;
-}
-
-int TShaEngine::TraceClear(int code) {
-  for (int i = m_pMiche->Count - 1; i >= 0; --i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(m_pMiche->GetItem(i));
-    if (rec == nullptr || rec->code != code) continue;
-    if (SHA_TRACE_INFO* t = sha::link::Trace(rec)) t->track_state = 0;
-  }
-  return 0;
 }
 
 void TShaEngine::SetDebug(int code, int flag) {
