@@ -100,6 +100,12 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace);
 _sha_data* Block(const SHA_TRACE_INFO* trace);
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block);
 
+// What a host may follow: the order an entry names (null for a null
+// entry), and the trace of a record only while it is one of the engine's
+// live orders (a copy of a record names nothing).
+SHA_MICHE_INFO* OrderOfEntry(const _sha_detail* entry);
+SHA_TRACE_INFO* TraceOfLiveOrder(const SHA_MICHE_INFO* rec);
+
 // An entry that leaves, merges or is cut loses its link: the linked order,
 // if still alive, is marked as no longer located (track_state and pos_kind
 // 0), then the field is cleared.

@@ -1,11 +1,11 @@
 // The 30-level price table: finding, inserting and clearing levels.
 #include "orderbook/PriceTable.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "base/Capacity.h"
 #include "base/Link.h"
+#include "base/Wrap32.h"
 #include "orderbook/LevelAccess.h"
 
 namespace sha::book {
@@ -17,10 +17,9 @@ void ReleaseLinks(_sha_index& level) {
 
 int SumEntries(const _sha_index& level) {
   const int n = EntryCount(level);
-  std::uint32_t sum = 0;
-  for (int k = 0; k < n; ++k)
-    sum += static_cast<std::uint32_t>(level.detail[k].qty);
-  return static_cast<int>(sum);
+  int sum = 0;
+  for (int k = 0; k < n; ++k) sum = Add32(sum, level.detail[k].qty);
+  return sum;
 }
 
 _sha_index* FindLevel(_sha_index* table, int price, int hint) {

@@ -60,7 +60,7 @@ void ReleaseAt(const Ledger& l, int index) {
 }  // namespace
 
 void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
-  if (event == nullptr || event->code <= kCodeFloor) return;
+  if (event == nullptr || IsRefusedCode(event->code)) return;
   const SHA_REAL_INFO& e = *event;
   const bool chegyul = IsGubun(e, text::kGubunChegyul);
   if (FindByOrdNo(l, e.account, e.ord_no) != nullptr && !chegyul) return;

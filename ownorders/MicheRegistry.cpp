@@ -83,7 +83,7 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
 
   for (int i = 0; i < list_cnt; ++i) {
     const SHA_MICHE_INFO& src = list[i];
-    if (src.code <= kCodeFloor) continue;
+    if (IsRefusedCode(src.code)) continue;
     SHA_MICHE_INFO* rec = link::NewOrder();
     if (rec == nullptr) continue;
     std::memcpy(rec, &src, sizeof *rec);

@@ -20,13 +20,13 @@ void QueuedAhead(const _sha_index* level, const SHA_MICHE_INFO* order,
   out->remain_vol = 0;
   out->remain_cnt = 0;
   const int n = book::EntryCount(*level);
-  unsigned own_and_newer = 0;
+  int own_and_newer = 0;
   for (int c = 1; c <= n; ++c) {
     const _sha_detail& e = level->detail[c - 1];
-    own_and_newer += static_cast<unsigned>(e.qty);
+    own_and_newer = Add32(own_and_newer, e.qty);
     if (!link::Links(e, order)) continue;
     // Quantity the model never split into entries counts as ahead.
-    const int ahead = Sub32(level->hoga_qty, static_cast<int>(own_and_newer));
+    const int ahead = Sub32(level->hoga_qty, own_and_newer);
     out->remain_vol = ahead < 0 ? -1 : ahead;
     out->remain_cnt = n - c;
     return;
