@@ -16,7 +16,7 @@ class SHA_CLASS TStockHogaModule : public sha::ModuleState {
   // View over a block the caller owns and keeps alive; it serves the table
   // and serialisation operations only.
   explicit TStockHogaModule(_sha_data* block);
-  virtual ~TStockHogaModule();
+  ~TStockHogaModule() override;
   TStockHogaModule(const TStockHogaModule&) = delete;
   TStockHogaModule& operator=(const TStockHogaModule&) = delete;
 

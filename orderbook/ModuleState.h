@@ -23,7 +23,10 @@ struct ModuleState {
   // so it serves the table and serialisation operations only.
   explicit ModuleState(_sha_data* block);
   // An owning state frees its block, its watches and its cancel records.
-  ~ModuleState();
+  // Virtual so that the exported class derived from the state shares its
+  // vtable pointer (the layout stays as hosts know it) and its type
+  // information never has to carry this type out of the library.
+  virtual ~ModuleState();
   ModuleState(const ModuleState&) = delete;
   ModuleState& operator=(const ModuleState&) = delete;
 

@@ -1,56 +1,39 @@
 // The exported module keeps the layout hosts have always seen: the vtable
-// pointer, then the state's fields in their order, nothing in between.
+// pointer, then the state's fields in their order, nothing in between and
+// nothing after.
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <type_traits>
+#include <vector>
 
 #include "engine/StockHogaModule.h"
 #include "orderbook/ModuleState.h"
 
 namespace {
 
-using sha::ModuleState;
+static_assert(sizeof(TStockHogaModule) == sizeof(sha::ModuleState),
+              "the shell adds no field");
 
-static_assert(std::is_standard_layout<ModuleState>::value,
-              "the state's field offsets are its own");
-constexpr std::size_t kInOrder[] = {
-    offsetof(ModuleState, m_external),
-    offsetof(ModuleState, m_pCancelList),
-    offsetof(ModuleState, m_vol),
-    offsetof(ModuleState, m_hvol),
-    offsetof(ModuleState, m_qcnt),
-    offsetof(ModuleState, m_qhoga),
-    offsetof(ModuleState, m_qsha),
-    offsetof(ModuleState, m_prvMedo),
-    offsetof(ModuleState, m_prvMesu),
-    offsetof(ModuleState, m_pLast),
-    offsetof(ModuleState, m_code),
-    offsetof(ModuleState, m_pIndex),
-    offsetof(ModuleState, m_pData),
-    offsetof(ModuleState, m_pIoList),
-    offsetof(ModuleState, m_pIoHandleList),
-    offsetof(ModuleState, m_bDebug),
-};
-
-constexpr bool Ascending() {
-  for (std::size_t i = 1; i < sizeof kInOrder / sizeof kInOrder[0]; ++i)
-    if (kInOrder[i - 1] >= kInOrder[i]) return false;
-  return kInOrder[0] == 0;
-}
-static_assert(Ascending(), "fields in the order of the exported class");
-static_assert(sizeof(TStockHogaModule) == sizeof(void*) + sizeof(ModuleState),
-              "the shell adds only its vtable pointer");
-
-TEST(ModuleLayout, StateStartsRightBehindTheVtablePointer) {
+TEST(ModuleLayout, VtablePointerThenTheFieldsInTheirOrder) {
   TStockHogaModule m(11000001);
   ASSERT_TRUE(m.Valid());
   const char* object = reinterpret_cast<const char*>(&m);
-  EXPECT_EQ(reinterpret_cast<const char*>(&m.m_external) - object,
-            static_cast<std::ptrdiff_t>(sizeof(void*)));
-  EXPECT_EQ(reinterpret_cast<const char*>(&m.m_bDebug) - object,
-            static_cast<std::ptrdiff_t>(sizeof(void*) +
-                                        offsetof(ModuleState, m_bDebug)));
+  EXPECT_EQ(reinterpret_cast<const char*>(static_cast<sha::ModuleState*>(&m)),
+            object);
+  auto at = [object](const void* field) {
+    return static_cast<std::size_t>(static_cast<const char*>(field) - object);
+  };
+  const std::vector<std::size_t> offsets = {
+      at(&m.m_external), at(&m.m_pCancelList), at(&m.m_vol),
+      at(&m.m_hvol),     at(&m.m_qcnt),        at(&m.m_qhoga),
+      at(&m.m_qsha),     at(&m.m_prvMedo),     at(&m.m_prvMesu),
+      at(&m.m_pLast),    at(&m.m_code),        at(&m.m_pIndex),
+      at(&m.m_pData),    at(&m.m_pIoList),     at(&m.m_pIoHandleList),
+      at(&m.m_bDebug)};
+  EXPECT_EQ(offsets.front(), sizeof(void*));
+  for (std::size_t i = 1; i < offsets.size(); ++i)
+    EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
+  EXPECT_LT(offsets.back(), sizeof m);
 }
 
 }  // namespace
