@@ -20,6 +20,21 @@ SHA_IO* WatchOf(int code, int filter, int handle) {
                       : flow::WatchOf(*m, filter, HandleFromInt(handle));
 }
 
+// The two summaries (all flows, executions) share their checks.
+int Summary(int (*summarise)(ModuleState&, int, HostHandle, SHA_IO_POWER*),
+            int code, int filter, int handle, SHA_IO_POWER* rec) {
+  if (IsRefusedCode(code) || rec == nullptr) return -1;
+  TStockHogaModule* m = ModuleOf(code);
+  if (m == nullptr) return 0;
+  return summarise(*m, filter, HandleFromInt(handle), rec);
+}
+
+int SummaryRatio(int (*ratio)(ModuleState*, int, int, HostHandle), int code,
+                 int filter, int level_cnt, int handle) {
+  if (IsRefusedCode(code)) return -1;
+  return ratio(ModuleOf(code), filter, level_cnt, HandleFromInt(handle));
+}
+
 }  // namespace
 
 int Create(int code, int filter, int handle) {
@@ -75,29 +90,19 @@ SHA_IO_JJ_LIST* GetJj(int code, int filter, int handle) {
 }
 
 int Power(int code, int filter, int handle, SHA_IO_POWER* rec) {
-  if (IsRefusedCode(code) || rec == nullptr) return -1;
-  TStockHogaModule* m = ModuleOf(code);
-  if (m == nullptr) return 0;
-  return flow::IoPower(*m, filter, HandleFromInt(handle), rec);
+  return Summary(&flow::IoPower, code, filter, handle, rec);
 }
 
 int PowerRatio(int code, int filter, int level_cnt, int handle) {
-  if (IsRefusedCode(code)) return -1;
-  return flow::IoPowerRatio(ModuleOf(code), filter, level_cnt,
-                            HandleFromInt(handle));
+  return SummaryRatio(&flow::IoPowerRatio, code, filter, level_cnt, handle);
 }
 
 int ChPower(int code, int filter, int handle, SHA_IO_POWER* rec) {
-  if (IsRefusedCode(code) || rec == nullptr) return -1;
-  TStockHogaModule* m = ModuleOf(code);
-  if (m == nullptr) return 0;
-  return flow::ChPower(*m, filter, HandleFromInt(handle), rec);
+  return Summary(&flow::ChPower, code, filter, handle, rec);
 }
 
 int ChPowerRatio(int code, int filter, int level_cnt, int handle) {
-  if (IsRefusedCode(code)) return -1;
-  return flow::ChPowerRatio(ModuleOf(code), filter, level_cnt,
-                            HandleFromInt(handle));
+  return SummaryRatio(&flow::ChPowerRatio, code, filter, level_cnt, handle);
 }
 
 void Set(int code, int filter, int count, SHA_EVENT* events) {
