@@ -7,7 +7,7 @@
 #include "bench/FlowQuotes.h"
 #include "bench/RatioMain.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace {
