@@ -46,8 +46,7 @@ Replayer::Inst* Replayer::Note(int32_t code, const char* market) {
     if (market && in->market == kUnknownMarket) in->market = market;
     return in;
   }
-  if (uint32_t* at = index_.FindOrAdd(code))
-    *at = static_cast<uint32_t>(insts_.size());
+  index_[code] = static_cast<uint32_t>(insts_.size());
   Inst in;
   in.code = code;
   if (market) in.market = market;
@@ -178,7 +177,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
     case Kind::kJubsu: {
       auto* e = reinterpret_cast<SHA_REAL_INFO*>(p);
       const uint32_t acc = NoteAccount(e->account);
-      if (uint32_t* a = ord_account_.FindOrAdd(e->ord_no)) *a = acc;
+      ord_account_[e->ord_no] = acc;
       if (r.kind == Kind::kReal) {
         SHA_CALL(sha_set_real, e);
         est_.OnReal(*e);
@@ -194,7 +193,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       int32_t n = I32(p + shacap::kAccountSize);
       auto* list = reinterpret_cast<SHA_MICHE_INFO*>(p + shacap::kMicheHead);
       for (int32_t i = 0; i < n; ++i) {
-        if (uint32_t* a = ord_account_.FindOrAdd(list[i].ord_no)) *a = acc;
+        ord_account_[list[i].ord_no] = acc;
       }
       SHA_CALL(sha_set_miche, account_texts_[acc].text, n, list);
       break;
@@ -220,7 +219,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
 
 void Replayer::ApplyTruth(const shasim::TruthRow& row) {
   has_truth_ = true;
-  if (shasim::TruthRow* last = last_truth_.FindOrAdd(row.ord_no)) *last = row;
+  last_truth_[row.ord_no] = row;
   static const std::string kNoAccount;
   static const AccountText kNoAccountText(kNoAccount);
   const uint32_t* known = ord_account_.Find(row.ord_no);
@@ -244,12 +243,9 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
   double ra = 0, pr = 0;
   bool est = est_.Estimate(account, row.ord_no, &ra, &pr);
   double truth = static_cast<double>(row.qty_ahead);
-  OrderAccuracy none;
-  OrderAccuracy* found =
-      acc_.FindOrAdd(static_cast<uint64_t>(static_cast<uint32_t>(row.code))
-                         << 32 |
-                     static_cast<uint32_t>(row.ord_no));
-  OrderAccuracy& a = found != nullptr ? *found : none;
+  OrderAccuracy& a =
+      acc_[static_cast<uint64_t>(static_cast<uint32_t>(row.code)) << 32 |
+           static_cast<uint32_t>(row.ord_no)];
   a.code = row.code;
   a.ord_no = row.ord_no;
   for (OrderAccuracy* t : {&a, &overall_}) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "base/FlatMap.h"
 #include "capture/CaptureIo.h"
 #include "replay/AccountText.h"
 #include "replay/Estimators.h"
+#include "replay/NumberMap.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
 #include "sim/Truth.h"
@@ -104,15 +104,15 @@ class Replayer {
   TruthObserver* truth_observer_ = nullptr;
   ShaApi api_;
   std::vector<Inst> insts_;
-  sha::FlatMap<int32_t, uint32_t> index_;  // code -> insts_ index
+  NumberMap<int32_t, uint32_t> index_;  // code -> insts_ index
   std::vector<std::string> accounts_;
   std::vector<AccountText> account_texts_;  // as the exports take them
   // Order number -> its account's number in accounts_.
-  sha::FlatMap<int32_t, uint32_t> ord_account_;
-  sha::FlatMap<int32_t, shasim::TruthRow> last_truth_;  // by order number
+  NumberMap<int32_t, uint32_t> ord_account_;
+  NumberMap<int32_t, shasim::TruthRow> last_truth_;  // by order number
   Estimators est_;
   // By (code << 32 | order number); sorted when reported.
-  sha::FlatMap<uint64_t, OrderAccuracy> acc_;
+  NumberMap<uint64_t, OrderAccuracy> acc_;
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;

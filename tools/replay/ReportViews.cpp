@@ -198,9 +198,7 @@ Report Replayer::MakeReport(const std::string& source,
     Fill(&in, &r.instruments.back());
   }
   r.has_truth = has_truth_;
-  acc_.ForEach([&r](uint64_t, const OrderAccuracy& a) {
-    r.orders.push_back(a);
-  });
+  acc_.ForEach([&r](const OrderAccuracy& a) { r.orders.push_back(a); });
   std::sort(r.orders.begin(), r.orders.end(),
             [](const OrderAccuracy& a, const OrderAccuracy& b) {
               return a.code != b.code ? a.code < b.code : a.ord_no < b.ord_no;
