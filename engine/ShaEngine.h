@@ -5,6 +5,7 @@
 #include "base/Export.h"
 #include "base/Link.h"
 #include "base/TzList.h"
+#include "engine/RegistryIndex.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
 #include "sha.h"
@@ -107,8 +108,14 @@ class SHA_CLASS TShaEngine {
   // The open orders grouped by code; regrouped whenever the registry changes.
   sha::own::MicheIndex m_micheIndex;
 
+  // What a walk of m_pShaModule and m_pShaHandle would find, by code and
+  // by pair.
+  sha::RegistryIndex m_registryIndex;
+
  private:
+  // Removing a slot of either list, and telling the index.
   void RemoveModuleAt(int index);
+  void RemovePairAt(int index);
 };
 
 // The engine in static storage; valid while the library is loaded.
