@@ -31,6 +31,15 @@ struct FlatHash {
   }
 };
 
+// Addresses: the low bits of an address are alignment, the mixing spreads
+// the rest.
+template <class T>
+struct FlatHash<T*> {
+  std::uint64_t operator()(T* p) const {
+    return MixBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+  }
+};
+
 template <class K, class V, class Hash = FlatHash<K>>
 class FlatMap {
   static_assert(std::is_trivially_copyable<K>::value &&

@@ -8,8 +8,8 @@
 namespace sha {
 
 LinkId LinkTable::IdOf(const void* p) const {
-  auto it = ids_.find(p);
-  return it == ids_.end() ? 0 : it->second;
+  const LinkId* id = ids_.Find(p);
+  return id == nullptr ? 0 : *id;
 }
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -17,11 +17,13 @@ LinkId LinkTable::IdOf(const void* p) const {
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
   LinkId id = static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-  ids_[p] = id;
+  LinkId* bound = ids_.FindOrAdd(p);
+  if (bound == nullptr) return 0;
+  *bound = id;
   return id;
 }
 
-void LinkTable::Unbind(const void* p) { ids_.erase(p); }
+void LinkTable::Unbind(const void* p) { ids_.Erase(p); }
 
 void LinkTable::Retire(void* memory) {
   retired_.push_back(memory);
@@ -53,26 +55,31 @@ constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
 
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
+  LinkId* bound = ids_.FindOrAdd(p);
+  if (bound == nullptr) return 0;
   std::uint32_t index;
   if (free_.size() > static_cast<std::size_t>(kQuarantinedSlots)) {
     index = free_.front();
     free_.pop_front();
   } else {
-    if (slots_.size() >= kIndexMask) return 0;
+    if (slots_.size() >= kIndexMask) {
+      ids_.Erase(p);
+      return 0;
+    }
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
   }
   slots_[index].p = p;
   LinkId id = (slots_[index].gen << kIndexBits) | (index + 1);
-  ids_[p] = id;
+  *bound = id;
   return id;
 }
 
 void LinkTable::Unbind(const void* p) {
-  auto it = ids_.find(p);
-  if (it == ids_.end()) return;
-  std::uint32_t index = (it->second & kIndexMask) - 1;
-  ids_.erase(it);
+  const LinkId* id = ids_.Find(p);
+  if (id == nullptr) return;
+  std::uint32_t index = (*id & kIndexMask) - 1;
+  ids_.Erase(p);
   Slot& s = slots_[index];
   s.p = nullptr;
   if (++s.gen < kGenLimit) free_.push_back(index);  // else retired for good

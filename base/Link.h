@@ -13,9 +13,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
+#include "base/FlatMap.h"
 #include "sha.h"
 
 namespace sha {
@@ -29,7 +29,7 @@ class LinkTable {
   void Unbind(const void* p);
   LinkId IdOf(const void* p) const;  // 0 unless p is live here
   void* Resolve(LinkId id) const;    // null for 0, stale or unknown ids
-  std::size_t Live() const { return ids_.size(); }
+  std::size_t Live() const { return ids_.Size(); }
 #if UINTPTR_MAX == 0xFFFFFFFFu
   // Here a field holds the record's address. Freed at once, that address
   // would soon go to a new record and a stale link would name it, so a
@@ -44,7 +44,7 @@ class LinkTable {
  private:
   // Looking a pointer up never reads the memory it points to, so any
   // pointer a host hands in can be checked.
-  std::unordered_map<const void*, LinkId> ids_;
+  FlatMap<const void*, LinkId> ids_;
 #if UINTPTR_MAX == 0xFFFFFFFFu
   std::deque<void*> retired_;
 #else
