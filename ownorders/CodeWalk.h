@@ -8,7 +8,7 @@ namespace sha::own {
 // f must not add or remove registry records.
 template <typename F>
 void ForEachOfCode(const Ledger& l, int code, F&& f) {
-  if (l.by_code->Enabled()) {
+  if (l.by_code->Enabled() && l.by_code->Serves(*l.open)) {
     if (const auto* group = l.by_code->Of(code, *l.open))
       for (SHA_MICHE_INFO* rec : *group) f(rec);
     return;
@@ -19,7 +19,8 @@ void ForEachOfCode(const Ledger& l, int code, F&& f) {
   }
 }
 
-// Every mutator of the registry ends here.
-inline void RegistryChanged(const Ledger& l) { l.by_code->Rebuild(*l.open); }
+// Every mutator of the registry ends here, so the index is current before
+// the next quote and tracking allocates nothing.
+inline void RegistryChanged(const Ledger& l) { l.by_code->Sync(*l.open); }
 
 }  // namespace sha::own

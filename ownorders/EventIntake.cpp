@@ -39,22 +39,12 @@ struct EventTexts {
   char buy_sell_tp[sizeof(SHA_REAL_INFO::buy_sell_tp) + 1];
 };
 
-// Index of the last registry record of the account with that number.
-int FindFromBack(const TzList& list, const char* account, int ord_no) {
-  for (int i = list.Count - 1; i >= 0; --i) {
-    SHA_MICHE_INFO* rec = At(list, i);
-    if (rec != nullptr && rec->ord_no == ord_no && OfAccount(rec, account))
-      return i;
-  }
-  return -1;
-}
-
-// Releasing a registry record: unlinked, freed with its trace, slot gone.
+// Releasing a registry record: unlinked, slot gone, freed with its trace.
 void ReleaseAt(const Ledger& l, int index) {
   SHA_MICHE_INFO* rec = At(*l.open, index);
   Unlocate(l, rec);
+  DeleteOpenAt(l, index);
   FreeRecord(rec);
-  l.open->Delete(index);
 }
 
 }  // namespace
@@ -76,23 +66,22 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
         texts.buy_sell_tp);
     l.open->Sort();
   } else if (chegyul) {
-    for (int i = 0; i < l.open->Count; ++i) {
+    // Executions are applied once per execution time.
+    const int i = FindUnexecuted(l, e.account, e.ord_no, e.rcv_time);
+    if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
-      if (rec == nullptr || rec->ord_no != e.ord_no ||
-          !OfAccount(rec, e.account) || rec->last_che_time == e.rcv_time)
-        continue;
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
-      if (rec->che_remn_qty > 0) break;
-      Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code, e.ord_no,
-          e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
-      ReleaseAt(l, i);
-      break;
+      if (rec->che_remn_qty <= 0) {
+        Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code,
+            e.ord_no, e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
+        ReleaseAt(l, i);
+      }
     }
   } else if (IsGubun(e, text::kGubunHwakin) &&
              (e.order_gubun == 3 || e.order_gubun == 4)) {
     const bool amend = e.order_gubun == 3;
-    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
+    const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, at);
       PendOwnCancel(l, event);
@@ -123,7 +112,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
           texts.buy_sell_tp);
     }
   } else if (IsGubun(e, text::kGubunGeobu) && fresh) {
-    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
+    const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       PendOwnCancel(l, event);
       ReleaseAt(l, at);
@@ -134,9 +123,9 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
 
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (event == nullptr) return;
-  if (FindFromBack(*l.open, event->account, event->ord_no) >= 0) return;
+  if (FindByOrdNo(l, event->account, event->ord_no) != nullptr) return;
   if (event->price == 0) return;
-  Append(*l.open, MakeFromEvent(*event, event->order_qty, time));
+  AppendOpen(l, MakeFromEvent(*event, event->order_qty, time));
   RegistryChanged(l);
 }
 
