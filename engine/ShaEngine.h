@@ -105,8 +105,11 @@ class SHA_CLASS TShaEngine {
   // Identifiers behind the records' 4-byte link fields.
   sha::LinkRegistry m_links;
 
-  // The open orders grouped by code; regrouped whenever the registry changes.
+  // The open orders by code and by order number, kept beside m_pMiche.
   sha::own::MicheIndex m_micheIndex;
+  // The timing lists' records waiting for their first quote, by code.
+  sha::own::WaitingIndex m_orderWaiting{false};
+  sha::own::WaitingIndex m_jubsuWaiting{true};
 
   // What a walk of m_pShaModule and m_pShaHandle would find, by code and
   // by pair.

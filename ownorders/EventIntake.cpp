@@ -39,6 +39,14 @@ struct EventTexts {
   char buy_sell_tp[sizeof(SHA_REAL_INFO::buy_sell_tp) + 1];
 };
 
+// Releasing an acceptance: slot gone, the index told, freed with its trace.
+void DeleteAcceptedAt(const Ledger& l, int index) {
+  SHA_MICHE_INFO* rec = At(*l.accepted, index);
+  l.accepted->Delete(index);
+  l.accepted_waiting->Removed(*l.accepted, rec);
+  FreeRecord(rec);
+}
+
 // Releasing a registry record: unlinked, slot gone, freed with its trace.
 void ReleaseAt(const Ledger& l, int index) {
   SHA_MICHE_INFO* rec = At(*l.open, index);
@@ -132,7 +140,8 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
-  Append(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
+  SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, 0);
+  if (Append(*l.sent, rec)) l.sent_waiting->Appended(*l.sent, rec);
 }
 
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
@@ -143,7 +152,8 @@ void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   else
     l.sent->Delete(0);
   WithdrawOwnCancel(l, event);
-  Append(*l.accepted, MakeFromEvent(*event, event->che_remn_qty, s));
+  SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, s);
+  if (Append(*l.accepted, rec)) l.accepted_waiting->Appended(*l.accepted, rec);
 }
 
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
@@ -157,8 +167,7 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
           !OfAccount(rec, e.account))
         continue;
       const int r = rec->inspect_time;
-      FreeRecord(rec);
-      l.accepted->Delete(i);
+      DeleteAcceptedAt(l, i);
       return r;
     }
     return 0;
@@ -171,8 +180,7 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
           (rec->ord_no != e.org_ord_no && rec->ord_no != e.ord_no))
         continue;
       if (rec->order_qty > 0) r = rec->inspect_time;
-      FreeRecord(rec);
-      l.accepted->Delete(i);
+      DeleteAcceptedAt(l, i);
     }
     return r;
   }

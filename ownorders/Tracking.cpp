@@ -30,17 +30,8 @@ void StampFirstQuote(const Ledger& l, int code, int time) {
         t->seq_time == 0)
       t->seq_time = time;
   });
-  for (int i = 0; i < l.accepted->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(l.accepted->GetItem(i));
-    if (rec != nullptr && rec->code == code && rec->order_qty > 0 &&
-        rec->inspect_time == 0)
-      rec->inspect_time = time;
-  }
-  for (int i = 0; i < l.sent->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(l.sent->GetItem(i));
-    if (rec != nullptr && rec->code == code && rec->inspect_time == 0)
-      rec->inspect_time = time;
-  }
+  l.accepted_waiting->Stamp(*l.accepted, code, time);
+  l.sent_waiting->Stamp(*l.sent, code, time);
 }
 
 void Track(const Ledger& l, int code) {
