@@ -101,13 +101,6 @@ LinkRegistry* g_tables = nullptr;
 
 LinkRegistry& Tables() { return *g_tables; }
 
-// A field's value as a table key, whether it holds a pointer or an id.
-template <typename T>
-LinkId FieldId(T* p) {
-  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-}
-inline LinkId FieldId(std::uint32_t id) { return id; }
-
 template <typename T>
 T* Make(LinkTable& table) {
   auto* rec = static_cast<T*>(std::calloc(1, sizeof(T)));
@@ -151,7 +144,7 @@ void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 
 SHA_MICHE_INFO* Order(const _sha_detail& entry) {
   return static_cast<SHA_MICHE_INFO*>(
-      Tables().orders.Resolve(FieldId(entry.miche)));
+      Tables().orders.Resolve(FieldValue(entry.miche)));
 }
 
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
@@ -163,6 +156,10 @@ void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
 #endif
 }
 
+LinkId OrderField(const SHA_MICHE_INFO* rec) {
+  return rec == nullptr ? 0 : Tables().orders.IdOf(rec);
+}
+
 bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
   return rec != nullptr && HasLink(entry) && Order(entry) == rec;
 }
@@ -170,7 +167,7 @@ bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return nullptr;
   return static_cast<SHA_TRACE_INFO*>(
-      Tables().traces.Resolve(FieldId(rec->trace)));
+      Tables().traces.Resolve(FieldValue(rec->trace)));
 }
 
 void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
@@ -185,7 +182,7 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
 _sha_data* Block(const SHA_TRACE_INFO* trace) {
   if (trace == nullptr) return nullptr;
   return static_cast<_sha_data*>(
-      Tables().blocks.Resolve(FieldId(trace->hoga_data)));
+      Tables().blocks.Resolve(FieldValue(trace->hoga_data)));
 }
 
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {

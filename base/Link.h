@@ -86,11 +86,26 @@ bool IsLiveOrder(const SHA_MICHE_INFO* rec);
 void BindBlock(_sha_data* block);
 void UnbindBlock(_sha_data* block);
 
+// A field's value as a number, whether it holds a pointer or an id.
+template <typename T>
+inline LinkId FieldValue(T* p) {
+  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
+}
+inline LinkId FieldValue(std::uint32_t id) { return id; }
+
 // entry.miche
 SHA_MICHE_INFO* Order(const _sha_detail& entry);  // live record or null
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec);  // null clears
 inline bool HasLink(const _sha_detail& entry) { return entry.miche != 0; }
 bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec);
+// What entry.miche holds exactly while the entry links rec, or 0 when rec
+// is no live order (then no entry links it): found once, it lets a level be
+// searched for rec by comparing fields, Links(e, rec) being
+// Names(e, OrderField(rec)).
+LinkId OrderField(const SHA_MICHE_INFO* rec);
+inline bool Names(const _sha_detail& entry, LinkId field) {
+  return field != 0 && FieldValue(entry.miche) == field;
+}
 
 // rec.trace
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec);  // live trace or null

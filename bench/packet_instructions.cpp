@@ -4,7 +4,7 @@
 // prints instructions per packet.
 //
 //   valgrind --tool=callgrind --collect-atstart=no
-//       packet_instructions stock-quote|watches-4|orders-10 [packets]
+//       packet_instructions stock-quote|watches-4|orders-10|orders-0 [packets]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +65,9 @@ long FourWatches(long packets) {
 }
 
 // The tracking benchmark's quote packet with ten registered orders, five of
-// the instrument (BM_QuotePacket/10/1).
-long TenOrders(long packets) {
-  shabench::Setup(10, true);
+// the instrument (BM_QuotePacket/10/1), or with none (BM_QuotePacket/0/1).
+long TrackedQuotes(long packets, int orders) {
+  shabench::Setup(orders, true);
   _sha_hoga_packet a = shabench::TrackedQuote(100100, 200);
   _sha_hoga_packet b = shabench::TrackedQuote(100101, 210);
   for (int i = 0; i < 64; ++i) sha_set_hoga(i % 2 ? &a : &b);
@@ -83,11 +83,12 @@ int main(int argc, char** argv) {
   long counted = -1;
   if (scenario == "stock-quote") counted = StockQuotes(packets);
   if (scenario == "watches-4") counted = FourWatches(packets);
-  if (scenario == "orders-10") counted = TenOrders(packets);
+  if (scenario == "orders-10") counted = TrackedQuotes(packets, 10);
+  if (scenario == "orders-0") counted = TrackedQuotes(packets, 0);
   if (counted < 0) {
     std::fprintf(stderr,
-                 "usage: packet_instructions stock-quote|watches-4|orders-10 "
-                 "[packets]\n");
+                 "usage: packet_instructions "
+                 "stock-quote|watches-4|orders-10|orders-0 [packets]\n");
     return 2;
   }
   std::printf("%s: %ld packets counted\n", scenario.c_str(), counted);

@@ -29,19 +29,22 @@ int StartIndex(const _sha_index& level, int t, StartKind* kind) {
   return -1;
 }
 
+// The record's field value is looked up once; the walk compares fields.
 int LinkedAt(const _sha_index& level, const SHA_MICHE_INFO* rec) {
+  const LinkId field = link::OrderField(rec);
+  if (field == 0) return -1;
   const int n = book::EntryCount(level);
-  // Most entries link nothing: that is told without a lookup.
   for (int i = 0; i < n; ++i)
-    if (link::HasLink(level.detail[i]) && link::Links(level.detail[i], rec))
-      return i;
+    if (link::Names(level.detail[i], field)) return i;
   return -1;
 }
 
 void Unlink(_sha_index& level, const SHA_MICHE_INFO* rec) {
+  const LinkId field = link::OrderField(rec);
+  if (field == 0) return;
   const int n = book::EntryCount(level);
   for (int i = 0; i < n; ++i)
-    if (link::HasLink(level.detail[i]) && link::Links(level.detail[i], rec))
+    if (link::Names(level.detail[i], field))
       link::SetOrder(level.detail[i], nullptr);
 }
 

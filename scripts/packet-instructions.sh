@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per packet under callgrind for the benchmark scenarios whose
 # times PERFORMANCE.md quotes: the stock quote, the quote packet with four
-# flow watches and the quote packet with ten registered own orders. Counts
+# flow watches and the quote packet with ten registered own orders (beside
+# it the same packet with none). Counts
 # do not move with the load of a shared machine, so they are the figure to
 # compare between builds.
 #
@@ -18,7 +19,7 @@ fi
 [ -x "$prog" ] || cmake --build "$build" --target packet_instructions
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for scenario in stock-quote watches-4 orders-10; do
+for scenario in stock-quote watches-4 orders-10 orders-0; do
   out="$work/$scenario.out"
   counted=$(valgrind --tool=callgrind --collect-atstart=no \
     --callgrind-out-file="$out" "$prog" "$scenario" "$packets" 2>/dev/null |
