@@ -626,12 +626,14 @@ SHA_EXPORT _sha_index* sha_get_price(int code, int price);
  * order. By gubun and order_gubun:
  *   SHA_GUBUN_JUBSU, 1 or 2: an accepted new order (ord_no, price,
  *     order_qty, rcv_time) is registered; a repeat changes nothing.
- *   SHA_GUBUN_CHEGYUL: che_qty comes off order ord_no; at 0 it is removed.
+ *   SHA_GUBUN_CHEGYUL: che_qty comes off order ord_no; at 0 or below it is
+ *     removed.
  *     Each execution needs its own rcv_time: a second one with the same
  *     rcv_time is not applied.
- *   SHA_GUBUN_HWAKIN, 3: order org_ord_no loses order_qty (removed at 0)
- *     and the new order ord_no is registered at price.
- *   SHA_GUBUN_HWAKIN, 4: order org_ord_no loses order_qty (removed at 0).
+ *   SHA_GUBUN_HWAKIN, 3: order org_ord_no loses order_qty (removed at
+ *     exactly 0) and the new order ord_no is registered at price.
+ *   SHA_GUBUN_HWAKIN, 4: order org_ord_no loses order_qty (removed at
+ *     exactly 0).
  *   SHA_GUBUN_GEOBU, 1 or 2: order org_ord_no is removed.
  * Any other combination, a null event or a refused code changes nothing.
  * An event whose ord_no is registered is ignored unless it is an

@@ -201,60 +201,50 @@ Output Sh(const std::string& cmd) {
   return r;
 }
 
-// The programs on a capture of the walkthrough host's three mistakes: the
-// lint names the calls, the replay warns beside an unchanged report.
+// The programs on the capture of the host guide's three mistakes: the lint
+// names the calls (the guide shows this very output), the replay warns
+// beside an unchanged report.
 TEST(HostLint, CaptureLintAndReplayNameTheCalls) {
   shatest::ScopedTempDir dir;
   {
     std::FILE* f = std::fopen("m.txt", "wb");
     const std::string text =
-        "sha-capture version=1\n" + std::string(kStock) + kQuote +
-        "jubsu " + kJubsu + Trade(90015, 400) + Trade(90025, 30) +
-        "create_by_handle code=10567800 handle=7\n"
-        "io_create code=10567800 filter=100 handle=7\n";
+        "sha-capture version=1\n" + std::string(kStock) +
+        "io_create code=10123400 filter=100 handle=7\n" + kQuote + "jubsu " +
+        kJubsu + Trade(90015, 400) + Trade(90025, 30);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
   ASSERT_EQ(Sh(std::string(SHA_CAPTURE_PATH) + " to-binary m.txt m.cap").status,
             0);
-  std::vector<shacap::Record> records;
-  {
-    std::FILE* f = std::fopen("m.cap", "rb");
-    shacap::Reader reader(f);
-    ASSERT_TRUE(shacap::ReadAll(&reader, &records));
-    std::fclose(f);
-  }
-  ASSERT_EQ(records.size(), 7u);
-  const std::string at2 = "offset " + std::to_string(records[2].offset) + ": ";
-  const std::string at4 = "offset " + std::to_string(records[4].offset) + ": ";
-  const std::string at6 = "offset " + std::to_string(records[6].offset) + ": ";
-
+  const std::string at1 = "offset 24: ", at3 = "offset 256: ",
+                    at5 = "offset 380: ";
   Output lint = Sh(std::string(SHA_CAPTURE_PATH) + " lint m.cap");
   EXPECT_EQ(lint.status, 1);
   EXPECT_EQ(lint.out,
-            "m.cap: " + at2 +
+            "m.cap: " + at1 +
+                "sha_io_create: the watch of code 10123400 (filter 100) opens "
+                "before the code's first quote, so it will record that whole "
+                "first book as new orders\n"
+                "m.cap: " + at3 +
                 "sha_set_jubsu: the acceptance of order 1004 (account "
                 "00012345678) never reaches sha_set_real, so the order is "
                 "neither registered nor located in its queue\n"
-                "m.cap: " + at4 +
+                "m.cap: " + at5 +
                 "sha_set_sise: vol 30 of code 10123400 is below the 400 "
                 "already traded. vol is the day's running total, not a "
                 "trade's size: this trade is ignored, and the quote that "
                 "shows it will book a cancellation\n"
-                "m.cap: " + at6 +
-                "sha_io_create: the watch of code 10567800 (filter 100) opens "
-                "before the code's first quote, so it will record that whole "
-                "first book as new orders\n"
-                "m.cap: 7 records, 3 calls to look at\n");
+                "m.cap: 6 records, 3 calls to look at\n");
 
   Output replay = Sh(std::string(SHA_REPLAY_PATH) + " m.cap");
   EXPECT_EQ(replay.status, 0) << replay.err;
-  EXPECT_NE(replay.err.find("warning: " + at2 + "sha_set_jubsu: "),
+  EXPECT_NE(replay.err.find("warning: " + at1 + "sha_io_create: "),
             std::string::npos)
       << replay.err;
-  EXPECT_NE(replay.err.find("warning: " + at4 + "sha_set_sise: "),
+  EXPECT_NE(replay.err.find("warning: " + at3 + "sha_set_jubsu: "),
             std::string::npos);
-  EXPECT_NE(replay.err.find("warning: " + at6 + "sha_io_create: "),
+  EXPECT_NE(replay.err.find("warning: " + at5 + "sha_set_sise: "),
             std::string::npos);
   EXPECT_EQ(replay.out.find("warning"), std::string::npos);
 

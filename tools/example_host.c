@@ -71,7 +71,7 @@ static SHA_REAL_INFO order_event(const char* gubun, int order_gubun,
 
 int main(void) {
   const int handle = 7;
-  int code, book[6] = {500, 300, 800, 400, 600, 200};
+  int code, j, book[6] = {500, 300, 800, 400, 600, 200};
   _sha_index* level;
   SHA_REAL_INFO e;
   SHA_MICHE_INFO* order;
@@ -98,6 +98,7 @@ int main(void) {
   quote(code, 90005, 0, book);
   book[0] = 650;
   quote(code, 90007, 0, book);
+  level = sha_get_price(code, 10100);
   CHECK(level->detail_cnt == 3);
   CHECK(level->detail[0].qty == 30 && level->detail[0].time == 90007);
   CHECK(level->detail[1].qty == 120 && level->detail[1].time == 90005);
@@ -113,6 +114,7 @@ int main(void) {
   CHECK(order != NULL && order->che_remn_qty == 70);
   book[0] = 720;
   quote(code, 90010, 0, book);
+  level = sha_get_price(code, 10100);
   CHECK(sha_get_trace_info(order)->pos_kind == SHA_POS_CAPTURED);
   CHECK(sha_get_linked_miche(&level->detail[0]) == order);
   CHECK(sha_get_remain_order_vol_by_orderno(account, 1001, &ahead) == 1);
@@ -132,27 +134,41 @@ int main(void) {
   CHECK(sha_get_remain_order_vol_by_orderno(account, 1002, &ahead) == -1);
   CHECK(ahead.remain_vol == -1 && ahead.remain_cnt == -1);
 
-  /* Step 7: someone cancels 120 at 10100. The queue gives it up from the
-   * head, the lump first. The same quote locates order 1002. */
+  /* Step 7: someone cancels 120 at 10100, and 20 more join the bid at
+   * 10090. The cancellation comes off the head, the lump first. The same
+   * quote locates order 1002, which now has a newer entry behind it. */
   book[0] = 600;
+  book[3] = 470;
   quote(code, 90012, 0, book);
+  level = sha_get_price(code, 10100);
   CHECK(level->detail_cnt == 4 && level->detail[3].qty == 380);
   CHECK(level->cancel_qty == 120 && level->lump_flag == 1);
   CHECK(sha_get_remain_order_vol_by_orderno(account, 1001, &ahead) == 1);
   CHECK(ahead.remain_vol == 530 && ahead.remain_cnt == 3);
-  CHECK(sha_get_trace_info(sha_get_miche(account, 1002))->pos_kind ==
-        SHA_POS_CAPTURED);
+  order = sha_get_miche(account, 1002);
+  CHECK(sha_get_trace_info(order)->pos_kind == SHA_POS_CAPTURED);
   CHECK(sha_get_remain_order_vol_by_orderno(account, 1002, &ahead) == 1);
   CHECK(ahead.remain_vol == 400 && ahead.remain_cnt == 1);
+  {
+    /* The order's own entry, found by its link; sha_get_detail_by_orderno
+     * gives the level's newest entry instead. */
+    _sha_index* bid = sha_get_price_by_orderno(account, 1002);
+    for (j = 0; j < bid->detail_cnt; ++j)
+      if (sha_get_linked_miche(&bid->detail[j]) == order) break;
+    CHECK(j == 1 && bid->detail[1].qty == 50);
+    CHECK(sha_get_detail_by_orderno(account, 1002) == &bid->detail[0]);
+  }
 
   /* Step 8: a trade of 400 at 10100, the first of the day, then the quote
    * that confirms it. The trade executes from the head. */
   trade(code, 90015, 10100, 400);
+  level = sha_get_price(code, 10100);
   CHECK(level->che_qty == 400 && level->hoga_qty == 200);
   CHECK(level->detail_cnt == 3 && level->lump_flag == 0);
   CHECK(level->detail[2].qty == 100 && level->detail[1].qty == 30);
   book[0] = 200;
   quote(code, 90015, 400, book);
+  level = sha_get_price(code, 10100);
   CHECK(level->detail_cnt == 3 && level->total_qty == 200);
   CHECK(sha_get_remain_order_vol_by_orderno(account, 1001, &ahead) == 1);
   CHECK(ahead.remain_vol == 130 && ahead.remain_cnt == 2);
@@ -184,6 +200,7 @@ int main(void) {
   CHECK(sha_get_miche(account, 1001) == NULL);
   book[0] = 130;
   quote(code, 90020, 400, book);
+  level = sha_get_price(code, 10100);
   CHECK(level->detail_cnt == 2 && level->cancel_qty == 70);
   CHECK(level->detail[1].qty == 100 && level->detail[0].qty == 30);
 
@@ -198,9 +215,11 @@ int main(void) {
   /* Mistake 2: a trade's size sent as vol. 30 is below the 400 already
    * traded, so the trade is ignored and its quote books a cancellation. */
   trade(code, 90025, 10100, 30);
+  level = sha_get_price(code, 10100);
   CHECK(level->che_qty == 0 && level->hoga_qty == 130);
   book[0] = 100;
   quote(code, 90025, 430, book);
+  level = sha_get_price(code, 10100);
   CHECK(level->che_qty == 0 && level->cancel_qty == 30);
   CHECK(level->detail[1].qty == 70);
 
