@@ -168,11 +168,11 @@ enum sha_order_gubun {
   SHA_ORDER_CANCEL = 4
 };
 
-/* SHA_REAL_INFO.gubun: the CP949 words, each zero-terminated in the field. */
+/* SHA_REAL_INFO.gubun: the CP949 words, each zero-terminated in the field.
+ * hwakin confirms an amendment or a cancellation. */
 #define SHA_GUBUN_JUBSU "\xC1\xA2\xBC\xF6"   /* acceptance */
 #define SHA_GUBUN_CHEGYUL "\xC3\xBC\xB0\xE1" /* execution */
-#define SHA_GUBUN_HWAKIN "\xC8\xAE\xC0\xCE"  /* amendment or cancellation
-                                                confirmed */
+#define SHA_GUBUN_HWAKIN "\xC8\xAE\xC0\xCE"  /* confirmation */
 #define SHA_GUBUN_GEOBU "\xB0\xC5\xBA\xCE"   /* rejection */
 
 #ifdef __cplusplus
@@ -202,8 +202,8 @@ typedef struct _sha_packet {
   int32_t time;  /* HHMMSS of the last event */
   int16_t gubun; /* a stock quote's gubun word, carried, not interpreted */
   char reserved1[2];
-  int32_t price; /* last trade price; 0 until the first trade */
-  int32_t vol;   /* the day's running volume as of the last trade */
+  int32_t price;           /* last trade price; 0 until the first trade */
+  int32_t vol;             /* the day's running volume as of the last trade */
   _sha_hoga_item hoga[10]; /* the last quote's levels */
   int32_t reserved2;
   int32_t hoga_time; /* queue time stamped on entries this record creates */
@@ -216,9 +216,9 @@ typedef struct _sha_packet {
 
 /* Stock quote: input of sha_set_hoga. */
 typedef struct _sha_hoga_packet {
-  int32_t code; /* instrument code */
-  int32_t time; /* HHMMSS of the quote; becomes the queue time of what it
-                   adds */
+  int32_t code;  /* instrument code */
+  int32_t time;  /* HHMMSS of the quote; becomes the queue time of what it
+                    adds */
   int16_t gubun; /* the feed's classification word, carried only */
   char reserved1[2];
   _sha_hoga_item hoga[10]; /* levels 1 to 10, best first */
@@ -249,8 +249,8 @@ typedef struct _sha_fo_hoga_packet {
   int32_t code;
   int32_t time; /* HHMMSS */
   char reserved1[4];
-  int32_t price; /* trade price (read by sha_set_fo_sise only) */
-  int32_t vol;   /* the day's running volume */
+  int32_t price;           /* trade price (read by sha_set_fo_sise only) */
+  int32_t vol;             /* the day's running volume */
   _sha_hoga_item hoga[10]; /* read by sha_set_fo_hoga only */
   int32_t hoga_time;       /* written by the library: a copy of time */
 } _sha_fo_hoga_packet;
@@ -334,10 +334,10 @@ typedef struct SHA_REAL_INFO {
   int32_t che_remn_qty; /* the host's remaining quantity; read only by
                            sha_set_order and sha_set_jubsu */
   char reserved3[8];
-  int32_t jj_qty;      /* logged only */
-  char extra_text[8];  /* zero-terminated text, copied only */
-  int32_t rcv_time;    /* HHMMSS of the event; an acceptance's becomes the
-                          time the order's queue place is searched from */
+  int32_t jj_qty;     /* logged only */
+  char extra_text[8]; /* zero-terminated text, copied only */
+  int32_t rcv_time;   /* HHMMSS of the event; an acceptance's becomes the
+                         time the order's queue place is searched from */
 } SHA_REAL_INFO;
 
 /* A pending cancellation or amendment of an own order, held by the module
@@ -380,18 +380,18 @@ typedef struct SHA_TRACE_INFO {
 typedef struct SHA_MICHE_INFO {
   char account[11]; /* compared byte for byte */
   char reserved[9];
-  int32_t code;        /* instrument code; <= 10,000,000 is not registered */
-  int32_t org_ord_no;  /* the order this one amends, if any */
-  int32_t ord_no;      /* order number; the registry's key with account */
-  int32_t order_gubun; /* enum sha_order_gubun, as reported */
-  char buy_sell_tp[8]; /* zero-terminated text, carried only */
-  int32_t price;       /* the price it rests at; <= 0 is not registered */
-  int32_t order_qty;   /* its full quantity; capture looks for exactly this */
-  int32_t che_remn_qty; /* unfilled quantity */
-  char extra_text[8];   /* zero-terminated text, carried only */
-  int32_t rcv_time;     /* HHMMSS of the order */
-  int32_t inspect_time; /* the first quote's time after the record was made
-                           (a loaded record: its rcv_time) */
+  int32_t code;          /* instrument code; <= 10,000,000 is not registered */
+  int32_t org_ord_no;    /* the order this one amends, if any */
+  int32_t ord_no;        /* order number; the registry's key with account */
+  int32_t order_gubun;   /* enum sha_order_gubun, as reported */
+  char buy_sell_tp[8];   /* zero-terminated text, carried only */
+  int32_t price;         /* the price it rests at; <= 0 is not registered */
+  int32_t order_qty;     /* its full quantity; capture looks for exactly this */
+  int32_t che_remn_qty;  /* unfilled quantity */
+  char extra_text[8];    /* zero-terminated text, carried only */
+  int32_t rcv_time;      /* HHMMSS of the order */
+  int32_t inspect_time;  /* the first quote's time after the record was made
+                            (a loaded record: its rcv_time) */
   int32_t last_che_time; /* rcv_time of the last execution applied */
   /* The record's trace (convention 6); whatever the host puts here is
    * replaced. */
@@ -464,8 +464,8 @@ typedef struct SHA_IO_PRICE {
   int32_t code;
   int32_t price; /* 0 for a slot whose table level is empty */
   int32_t filter;
-  int32_t flow_cnt;       /* 0..100 */
-  SHA_IO_FLOW flow[100];  /* [0] newest */
+  int32_t flow_cnt;      /* 0..100 */
+  SHA_IO_FLOW flow[100]; /* [0] newest */
 } SHA_IO_PRICE;
 
 /* One flow watch of one instrument and size filter, shared by every handle
@@ -475,7 +475,7 @@ typedef struct SHA_IO_PRICE {
  * (sha_io_get_price). */
 typedef struct SHA_IO {
   int32_t code;
-  int32_t filter;       /* >= 1 */
+  int32_t filter;        /* >= 1 */
   SHA_IO_LIST io_new;    /* new orders and executions */
   SHA_IO_LIST io_cancel; /* cancellations */
   SHA_IO_JJ_LIST io_jj;  /* amendments */
@@ -526,7 +526,7 @@ typedef struct SHA_POWER_ITEM {
  * without a level leave their item as the caller left it. */
 typedef struct SHA_POWER {
   int32_t code;
-  int32_t filter; /* the filter used, >= 1 */
+  int32_t filter;                /* the filter used, >= 1 */
   SHA_POWER_ITEM power_item[22]; /* [20] ask total, [21] bid total */
 } SHA_POWER;
 
@@ -658,8 +658,7 @@ SHA_EXPORT void sha_set_miche(const char* account, int list_cnt,
 SHA_EXPORT SHA_MICHE_INFO* sha_get_miche(const char* account, int ord_no);
 /* Writes up to 300 pointers to the account's orders, by order number;
  * returns how many (0 when none). */
-SHA_EXPORT int sha_get_miche_account(const char* account,
-                                     SHA_MICHE_INFO** out);
+SHA_EXPORT int sha_get_miche_account(const char* account, SHA_MICHE_INFO** out);
 /* Removes every registered order of account. */
 SHA_EXPORT void sha_clear_miche(const char* account);
 /* Registered orders of all accounts. */

@@ -75,9 +75,11 @@ TEST(HostLint, NamesEachMistakeAtItsRecord) {
       "create_block code=10123400\n+ at=16 hex=F4010000\n+ at=20 "
       "hex=7627000064000000\n";
   const Case cases[] = {
-      {"acceptance to sha_set_jubsu only", stock + "jubsu " + kJubsu,
+      {"acceptance to sha_set_jubsu only",
+       stock + "jubsu " + kJubsu,
        {{kAccept, 2}}},
-      {"acceptance to sha_set_order only", stock + "order " + kJubsu,
+      {"acceptance to sha_set_order only",
+       stock + "order " + kJubsu,
        {{kAccept, 2}}},
       {"acceptance to sha_set_jubsu and later to sha_set_real",
        stock + "jubsu " + kJubsu + "real " + kJubsu,
@@ -95,9 +97,11 @@ TEST(HostLint, NamesEachMistakeAtItsRecord) {
                "ord_no=1004 che_qty=5 rcv_time=90022\n",
        {}},
       {"a trade's size after the running total",
-       stock + Trade(90015, 400) + Trade(90025, 30), {{kBack, 3}}},
+       stock + Trade(90015, 400) + Trade(90025, 30),
+       {{kBack, 3}}},
       {"a repeated trade is not a step back",
-       stock + Trade(90015, 400) + Trade(90015, 400), {}},
+       stock + Trade(90015, 400) + Trade(90015, 400),
+       {}},
       {"a trade of a code without a module is dropped, not compared",
        "sise code=10123400 time=90015 price=10100 vol=400\n" + stock +
            Trade(90025, 30),
@@ -107,7 +111,8 @@ TEST(HostLint, NamesEachMistakeAtItsRecord) {
            stock + Trade(90025, 30),
        {}},
       {"a loaded block brings its volume",
-       block_vol_500 + Trade(90025, 300), {{kBack, 1}}},
+       block_vol_500 + Trade(90025, 300),
+       {{kBack, 1}}},
       {"futures trades too",
        "create code=41010000\nfo_sise code=41010000 time=90001 price=35110 "
        "vol=10\nfo_sise code=41010000 time=90002 price=35110 vol=3\n",
@@ -116,12 +121,15 @@ TEST(HostLint, NamesEachMistakeAtItsRecord) {
        std::string(kStock) + "io_create code=10123400 filter=100 handle=7\n" +
            kQuote,
        {{kWatch, 1}}},
-      {"a watch after the first quote", stock +
-           "io_create code=10123400 filter=100 handle=7\n", {}},
+      {"a watch after the first quote",
+       stock + "io_create code=10123400 filter=100 handle=7\n",
+       {}},
       {"a watch of a code without a module is another matter",
-       "io_create code=10123400 filter=100 handle=7\n", {}},
-      {"a watch on a loaded book", block_vol_500 +
-           "io_create code=10123400 filter=100 handle=7\n", {}},
+       "io_create code=10123400 filter=100 handle=7\n",
+       {}},
+      {"a watch on a loaded book",
+       block_vol_500 + "io_create code=10123400 filter=100 handle=7\n",
+       {}},
       {"the module went with its last handle and came back empty",
        stock + "create_by_handle code=10123400 handle=8\n" +
            "delete_all_by_handle handle=7\n" +
@@ -208,10 +216,10 @@ TEST(HostLint, CaptureLintAndReplayNameTheCalls) {
   shatest::ScopedTempDir dir;
   {
     std::FILE* f = std::fopen("m.txt", "wb");
-    const std::string text =
-        "sha-capture version=1\n" + std::string(kStock) +
-        "io_create code=10123400 filter=100 handle=7\n" + kQuote + "jubsu " +
-        kJubsu + Trade(90015, 400) + Trade(90025, 30);
+    const std::string text = "sha-capture version=1\n" + std::string(kStock) +
+                             "io_create code=10123400 filter=100 handle=7\n" +
+                             kQuote + "jubsu " + kJubsu + Trade(90015, 400) +
+                             Trade(90025, 30);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
@@ -226,11 +234,13 @@ TEST(HostLint, CaptureLintAndReplayNameTheCalls) {
                 "sha_io_create: the watch of code 10123400 (filter 100) opens "
                 "before the code's first quote, so it will record that whole "
                 "first book as new orders\n"
-                "m.cap: " + at3 +
+                "m.cap: " +
+                at3 +
                 "sha_set_jubsu: the acceptance of order 1004 (account "
                 "00012345678) never reaches sha_set_real, so the order is "
                 "neither registered nor located in its queue\n"
-                "m.cap: " + at5 +
+                "m.cap: " +
+                at5 +
                 "sha_set_sise: vol 30 of code 10123400 is below the 400 "
                 "already traded. vol is the day's running total, not a "
                 "trade's size: this trade is ignored, and the quote that "

@@ -10,12 +10,12 @@
 
 static int failed = 0;
 
-#define CHECK(cond)                                          \
-  do {                                                       \
-    if (!(cond)) {                                           \
-      printf("  FAILED line %d: %s\n", __LINE__, #cond);     \
-      failed = 1;                                            \
-    }                                                        \
+#define CHECK(cond)                                      \
+  do {                                                   \
+    if (!(cond)) {                                       \
+      printf("  FAILED line %d: %s\n", __LINE__, #cond); \
+      failed = 1;                                        \
+    }                                                    \
   } while (0)
 
 /* The walkthrough's stock shows three prices a side; a real feed shows
@@ -51,9 +51,9 @@ static void trade(int code, int time, int price, int vol) {
 static const char account[11] = {'0', '0', '0', '1', '2', '3',
                                  '4', '5', '6', '7', '8'};
 
-static SHA_REAL_INFO order_event(const char* gubun, int order_gubun,
-                                 int code, int org_ord_no, int ord_no,
-                                 int price, int qty, int rcv_time) {
+static SHA_REAL_INFO order_event(const char* gubun, int order_gubun, int code,
+                                 int org_ord_no, int ord_no, int price, int qty,
+                                 int rcv_time) {
   SHA_REAL_INFO e;
   memset(&e, 0, sizeof e);
   memcpy(e.account, account, sizeof e.account);

@@ -184,14 +184,13 @@ void HostLint::Check(const Record& r) {
       std::memcpy(&e, p, sizeof e);
       if (!IsAcceptance(e)) break;
       OrderKey key{std::string(e.account, kAccountSize), e.ord_no};
-      if (!accepted_.count(key)) pending_.emplace(key, Pending{r.offset,
-                                                               CallOf(r.kind)});
+      if (!accepted_.count(key))
+        pending_.emplace(key, Pending{r.offset, CallOf(r.kind)});
       break;
     }
     case Kind::kMiche: {
       // A listed order is registered however its acceptance went.
-      const std::string account(reinterpret_cast<const char*>(p),
-                                kAccountSize);
+      const std::string account(reinterpret_cast<const char*>(p), kAccountSize);
       const int32_t n = I32(p + kAccountSize);
       for (int32_t i = 0; i < n; ++i) {
         SHA_MICHE_INFO rec;
@@ -253,14 +252,13 @@ std::string RenderLint(const std::vector<LintFinding>& findings,
       "watches opened before the first quote"};
   std::string out;
   for (const LintFinding& f : findings) {
-    out += prefix + "offset " + std::to_string(f.offset) + ": " + f.text +
-           "\n";
+    out += prefix + "offset " + std::to_string(f.offset) + ": " + f.text + "\n";
   }
   for (size_t i = 0; i < kLintRules; ++i) {
     const uint64_t n = lint.count(static_cast<LintRule>(i));
     if (n > HostLint::kKeptPerRule) {
-      out += prefix + std::to_string(n - HostLint::kKeptPerRule) +
-             " more " + kRuleNames[i] + " not shown\n";
+      out += prefix + std::to_string(n - HostLint::kKeptPerRule) + " more " +
+             kRuleNames[i] + " not shown\n";
     }
   }
   return out;
