@@ -51,7 +51,7 @@
  *
  * (9) Units: prices and quantities are the feed's own integers (what the
  *     exchange sends, unscaled). Times are integers HHMMSS of the day:
- *     09:00:05 is 90005 (never write 090005, which C reads as octal).
+ *     09:00:05 is 90005 (not 090005: a leading 0 makes a C literal octal).
  *     Volumes (vol) are the day's running totals, never one trade's size.
  *
  * Glossary. The names are the host's, romanised Korean:
@@ -729,7 +729,8 @@ SHA_EXPORT SHA_IO_JJ_LIST* sha_io_get_jj(int code, int filter, int handle);
  * code or when nothing counted. */
 SHA_EXPORT int sha_io_get_power(int code, int filter, int handle,
                                 SHA_IO_POWER* rec);
-/* Bid share of the large flows, 0..100, or -1. */
+/* Bid share of the large flows (min_qty = filter), 0..100; 0 when no watch
+ * is registered, -1 for a refused code or when nothing counted. */
 SHA_EXPORT int sha_get_io_power_ratio(int code, int filter, int level_cnt,
                                       int handle);
 /* Empties every watch's per-price records and replays count events into the
@@ -744,8 +745,10 @@ SHA_EXPORT int sha_get_power_range(int code, int filter, int count,
                                    SHA_POWER* out);
 /* sha_get_power_range with count 10. */
 SHA_EXPORT int sha_get_power(int code, int filter, SHA_POWER* out);
-/* Bid share of the power, 0..100, or -1. */
+/* Bid share of the power at the ten visible prices a side, 0..100; -1 for a
+ * refused code, no module or no entry of at least filter. */
 SHA_EXPORT int sha_get_power_ratio(int code, int filter);
+/* The same over count prices a side. */
 SHA_EXPORT int sha_get_power_range_ratio(int code, int filter, int count);
 /* The items as sha_get_power_range, with percent the share of the largest
  * power; no totals. Nothing for a refused code or no module. */
@@ -765,7 +768,8 @@ SHA_EXPORT int sha_get_distribution(int code, int* bounds, int n,
 /* Like sha_io_get_power over executions only; ratio is the buyer share. */
 SHA_EXPORT int sha_ch_get_power(int code, int filter, int handle,
                                 SHA_IO_POWER* rec);
-/* Buyer share of the large executions, 0..100, or -1. */
+/* Buyer share of the large executions, 0..100; 0 when no watch is
+ * registered, -1 for a refused code or when nothing counted. */
 SHA_EXPORT int sha_get_ch_power_ratio(int code, int filter, int level_cnt,
                                       int handle);
 
