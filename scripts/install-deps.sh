@@ -46,6 +46,21 @@ command -v pkg-config >/dev/null || need+=(pkgconf)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# The Python package and its tests run under Debian's own interpreter: the
+# first python3 on PATH may be another one that lacks these modules.
+py_module() { /usr/bin/python3 -c "import $1" >/dev/null 2>&1; }
+[ -x /usr/bin/python3 ] || need+=(python3)
+py_module numpy || need+=(python3-numpy)
+py_module pandas || need+=(python3-pandas)
+py_module matplotlib || need+=(python3-matplotlib)
+py_module distributed || need+=(python3-distributed)
+py_module pytest || need+=(python3-pytest)
+# pip with setuptools and wheel builds the package offline
+# (--no-build-isolation); cryptography makes the TLS test's certificates.
+py_module pip || need+=(python3-pip)
+py_module setuptools || need+=(python3-setuptools)
+py_module wheel || need+=(python3-wheel)
+py_module cryptography || need+=(python3-cryptography)
 
 if [ ${#need[@]} -ne 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then

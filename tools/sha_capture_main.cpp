@@ -1,5 +1,9 @@
-// Converts captures between the binary and the text form, checks them, and
-// names the calls in them that a host should not have made.
+// Converts captures between the binary and the text form, checks them,
+// splits them by instrument, and names the calls in them that a host should
+// not have made.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/CaptureSplit.h"
 #include "capture/CaptureText.h"
 #include "capture/HostLint.h"
 
@@ -17,6 +22,8 @@ int Usage() {
                "usage: sha-capture to-text CAPTURE [TEXT]\n"
                "       sha-capture to-binary TEXT CAPTURE\n"
                "       sha-capture check CAPTURE\n"
+               "       sha-capture split --by-instrument CAPTURE OUTDIR "
+               "[--truth TRUTH]\n"
                "       sha-capture lint CAPTURE\n");
   return 2;
 }
@@ -57,12 +64,58 @@ int Lint(const char* path) {
   return lint.total() == 0 ? 0 : 1;
 }
 
+// split --by-instrument CAPTURE OUTDIR [--truth TRUTH]
+int Split(int argc, char** argv) {
+  std::string capture, out_dir, truth;
+  bool by_instrument = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--by-instrument") {
+      by_instrument = true;
+    } else if (a == "--truth" && i + 1 < argc) {
+      truth = argv[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else if (capture.empty()) {
+      capture = a;
+    } else if (out_dir.empty()) {
+      out_dir = a;
+    } else {
+      return Usage();
+    }
+  }
+  // Instruments are the one way of splitting there is; the option names
+  // it so that others can come.
+  if (!by_instrument || capture.empty() || out_dir.empty()) return Usage();
+  if (mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::perror(out_dir.c_str());
+    return 1;
+  }
+  shacap::SplitResult r = shacap::SplitByInstrument(capture, truth, out_dir);
+  for (const shacap::SplitPart& p : r.parts) {
+    std::printf("%s: %llu records (%llu packets)", p.capture.c_str(),
+                static_cast<unsigned long long>(p.records),
+                static_cast<unsigned long long>(p.packets));
+    if (!p.truth.empty()) {
+      std::printf(", %s: %llu rows", p.truth.c_str(),
+                  static_cast<unsigned long long>(p.truth_rows));
+    }
+    std::printf("\n");
+  }
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "%s\n", r.error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::string cmd = argv[1];
   if (cmd == "lint" && argc == 3) return Lint(argv[2]);
+  if (cmd == "split") return Split(argc, argv);
   if (cmd == "to-text" || cmd == "check") {
     std::FILE* in = std::fopen(argv[2], "rb");
     if (!in) {
