@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: optimised, then the Python package's
 # tests against that build, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target for a minute, then the suite
+# UndefinedBehaviorSanitizer (the replay page's tests in headless Chromium
+# among them), each fuzz target for a minute, then the suite
 # on the other targets (32-bit Linux and both Windows DLLs under wine). Any
 # failure, sanitizer report or fuzz finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --browser
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
