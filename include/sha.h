@@ -168,12 +168,10 @@ enum sha_order_gubun {
   SHA_ORDER_CANCEL = 4
 };
 
-/* SHA_REAL_INFO.gubun: the CP949 words, each zero-terminated in the field.
- * hwakin confirms an amendment or a cancellation. */
-#define SHA_GUBUN_JUBSU "\xC1\xA2\xBC\xF6"   /* acceptance */
-#define SHA_GUBUN_CHEGYUL "\xC3\xBC\xB0\xE1" /* execution */
-#define SHA_GUBUN_HWAKIN "\xC8\xAE\xC0\xCE"  /* confirmation */
-#define SHA_GUBUN_GEOBU "\xB0\xC5\xBA\xCE"   /* rejection */
+/* SHA_REAL_INFO.gubun: the CP949 words SHA_GUBUN_JUBSU (acceptance),
+ * SHA_GUBUN_CHEGYUL (execution), SHA_GUBUN_HWAKIN (an amendment or a
+ * cancellation confirmed) and SHA_GUBUN_GEOBU (rejection). */
+#include "sha_gubun.h"
 
 #ifdef __cplusplus
 extern "C" {

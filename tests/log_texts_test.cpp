@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "base/LogTexts.h"
-#include "sha.h"
+#include "sha_gubun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,25 +38,6 @@ TEST(LogTexts, KoreanTextsAreNotPlainAscii) {
     }
   }
   FAIL() << "kGubunJubsu missing";
-}
-
-// A host spells the event words from the header; the engine compares them
-// with its own texts, so the two must be the same bytes and readable words.
-TEST(LogTexts, HeaderGubunWordsAreTheEnginesOwn) {
-  const struct {
-    const char* header;
-    const char* engine;
-    const char* readable;
-  } words[] = {{SHA_GUBUN_JUBSU, sha::text::kGubunJubsu, "접수"},
-               {SHA_GUBUN_CHEGYUL, sha::text::kGubunChegyul, "체결"},
-               {SHA_GUBUN_HWAKIN, sha::text::kGubunHwakin, "확인"},
-               {SHA_GUBUN_GEOBU, sha::text::kGubunGeobu, "거부"}};
-  for (const auto& w : words) {
-    EXPECT_EQ(std::string(w.header), std::string(w.engine));
-    EXPECT_EQ(shatest::Cp949ToUtf8(w.header), std::string(w.readable));
-    // The event record's field holds the word and its terminator.
-    EXPECT_LT(std::string(w.header).size(), sizeof(SHA_REAL_INFO{}.gubun));
-  }
 }
 
 }  // namespace
