@@ -60,9 +60,9 @@ int AheadOfOrderNo(const Ledger& l, const char* account, int ord_no,
   }
   // No level: the order is located afresh by the next tracking run.
   SHA_TRACE_INFO* t = link::Trace(order);
-  if (t != nullptr && t->track_state != 0) {
-    t->track_state = 0;
-    t->pos_kind = 0;
+  if (t != nullptr && t->track_state != SHA_TRACK_UNLINKED) {
+    t->track_state = SHA_TRACK_UNLINKED;
+    t->pos_kind = SHA_POS_NONE;
   }
   return -1;
 }
