@@ -24,12 +24,12 @@ void SumSlot(const SHA_IO_PRICE& rec, int64_t min_qty, Count what, int side,
     const int64_t v = Magnitude(f.qty);
     if (v < min_qty) continue;
     if (what == Count::kAll) {
-      *(side == 1 ? ask : bid) += v;
+      *(side == SHA_SIDE_ASK ? ask : bid) += v;
       *counted = true;
-    } else if (f.io_tp == -2 || f.io_tp == -3) {
+    } else if (f.io_tp == SHA_IO_CHE_ASK || f.io_tp == SHA_IO_CHE_OVER_ASK) {
       *ask += v;
       *counted = true;
-    } else if (f.io_tp == 2 || f.io_tp == 3) {
+    } else if (f.io_tp == SHA_IO_CHE_BID || f.io_tp == SHA_IO_CHE_OVER_BID) {
       *bid += v;
       *counted = true;
     }
