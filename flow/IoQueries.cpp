@@ -49,7 +49,7 @@ int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
   int64_t ask = 0;
   int64_t bid = 0;
   bool counted = false;
-  for (int side : {1, -1})
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID})
     for (int i = 0; i < n; ++i) {
       const int p = VisiblePrice(m, side, i);
       const SHA_IO_PRICE* slot = SlotOfLevelPrice(io, p);

@@ -44,7 +44,7 @@ extern const SideRules kBidSide;
 
 // Asks rise and bids fall away from the best price.
 inline bool Outward(const SideRules& side, int a, int b) {
-  return side.hoga_tp == 1 ? a > b : a < b;
+  return side.hoga_tp == SHA_SIDE_ASK ? a > b : a < b;
 }
 
 // Books one side of kos against the module's header, then drops the levels
