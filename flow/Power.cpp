@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
 #include "orderbook/PriceTable.h"
 
 namespace sha::flow {
@@ -76,8 +77,7 @@ int PowerRatio(ModuleState& m, int code, int filter, int count) {
   const int64_t ask = block.power_item[20].power;
   const int64_t bid = block.power_item[21].power;
   if (ask + bid == 0) return 0;
-  return TruncToInt(static_cast<double>(bid) / static_cast<double>(ask + bid) *
-                    100.0);
+  return WholePercent(bid, ask + bid);
 }
 
 void PowerPercent(ModuleState& m, int code, int filter, int count,

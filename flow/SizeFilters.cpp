@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
 #include "orderbook/PriceTable.h"
 
 namespace sha::flow {
@@ -100,14 +101,8 @@ int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
   const int32_t bid_total = Wrap32(total[1]);
   for (int b = 0; b <= n; ++b) {
     SHA_DIST_ITEM& item = out[b];
-    item.medo_pct = ask_total == 0
-                        ? 0
-                        : TruncToInt(static_cast<double>(item.medo_vol) /
-                                     ask_total * 100.0);
-    item.mesu_pct = bid_total == 0
-                        ? 0
-                        : TruncToInt(static_cast<double>(item.mesu_vol) /
-                                     bid_total * 100.0);
+    item.medo_pct = WholePercent(item.medo_vol, ask_total);
+    item.mesu_pct = WholePercent(item.mesu_vol, bid_total);
   }
   return n + 1;
 }
