@@ -4,7 +4,7 @@
 // prints instructions per packet.
 //
 //   valgrind --tool=callgrind --collect-atstart=no
-//       packet_instructions stock-quote|watches-4|orders-10|orders-0 [packets]
+//       packet_instructions stock-quote|watches-4|quiet-4|orders-10|orders-0 [packets]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,9 +50,10 @@ long StockQuotes(long packets) {
   return counted;
 }
 
-// The flow benchmark's quote packet with four watches (BM_QuotePacket/4).
-long FourWatches(long packets) {
-  const shabench::FlowQuotes quotes(4);
+// The flow benchmark's quote packet with four watches (BM_QuotePacket/4),
+// or with four that nothing in the packets reaches (BM_QuotePacketQuiet/4).
+long FourWatches(long packets, int step) {
+  const shabench::FlowQuotes quotes(4, step);
   int k = 0;
   for (int i = 0; i < 64; ++i) k = quotes.Send(k);
   for (long i = 0; i < packets; ++i) {
@@ -82,13 +83,14 @@ int main(int argc, char** argv) {
   const long packets = argc > 2 ? std::atol(argv[2]) : 2000;
   long counted = -1;
   if (scenario == "stock-quote") counted = StockQuotes(packets);
-  if (scenario == "watches-4") counted = FourWatches(packets);
+  if (scenario == "watches-4") counted = FourWatches(packets, 100);
+  if (scenario == "quiet-4") counted = FourWatches(packets, 100000);
   if (scenario == "orders-10") counted = TrackedQuotes(packets, 10);
   if (scenario == "orders-0") counted = TrackedQuotes(packets, 0);
   if (counted < 0) {
     std::fprintf(stderr,
                  "usage: packet_instructions "
-                 "stock-quote|watches-4|orders-10|orders-0 [packets]\n");
+                 "stock-quote|watches-4|quiet-4|orders-10|orders-0 [packets]\n");
     return 2;
   }
   std::printf("%s: %ld packets counted\n", scenario.c_str(), counted);

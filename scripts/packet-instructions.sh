@@ -19,7 +19,7 @@ fi
 [ -x "$prog" ] || cmake --build "$build" --target packet_instructions
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for scenario in stock-quote watches-4 orders-10 orders-0; do
+for scenario in stock-quote watches-4 quiet-4 orders-10 orders-0; do
   out="$work/$scenario.out"
   counted=$(valgrind --tool=callgrind --collect-atstart=no \
     --callgrind-out-file="$out" "$prog" "$scenario" "$packets" 2>/dev/null |
