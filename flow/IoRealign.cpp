@@ -56,13 +56,25 @@ bool AlreadyAligned(const SHA_IO& io, const _sha_index* table,
   return true;
 }
 
+// The first slot of the price, as SlotIndexOfLevelPrice finds it.
+int FirstHolding(const int (&held)[kLevels], int price) {
+  if (price <= 0) return kNoSource;
+  for (int k = 0; k < kLevels; ++k)
+    if (held[k] == price) return k;
+  return kNoSource;
+}
+
 void Realign(SHA_IO* io, const _sha_index* table, bool table_distinct) {
   if (AlreadyAligned(*io, table, table_distinct)) return;
+  // The slots' prices side by side: each price of the table is looked up
+  // among them without touching the records.
+  int held[kLevels];
+  for (int k = 0; k < kLevels; ++k) held[k] = io->io_price[k].price;
   int src[kLevels];
   bool pending[kLevels];
   int readers[kLevels + 1] = {};
   for (int j = 0; j < kLevels; ++j) {
-    src[j] = SlotIndexOfLevelPrice(*io, table[j].price);
+    src[j] = FirstHolding(held, table[j].price);
     pending[j] =
         src[j] != j && !(src[j] == kNoSource &&
                          EmptyFor(*io, io->io_price[j], table[j].price));
