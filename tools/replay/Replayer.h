@@ -10,14 +10,16 @@
 
 #include "capture/CaptureIo.h"
 #include "capture/HostLint.h"
+#include "capture/NumberMap.h"
 #include "replay/AccountText.h"
 #include "replay/Estimators.h"
-#include "replay/NumberMap.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
 #include "sim/Truth.h"
 
 namespace sharep {
+
+using shacap::NumberMap;
 
 struct ReplayOptions {
   std::string library = DefaultLibraryPath();

@@ -1,6 +1,6 @@
-// The replay's lookups by number (instrument code, order number): an array
-// probed in place, so the lookup made for every packet and every truth row
-// touches one cache line or two instead of a chain of nodes. Entries are
+// The host programs' lookups by number (instrument code, order number): an
+// array probed in place, so the lookup made for every packet and every truth
+// row touches one cache line or two instead of a chain of nodes. Entries are
 // only ever added, which keeps it to a few lines.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace sharep {
+namespace shacap {
 
 template <class K, class V>
 class NumberMap {
@@ -71,4 +71,4 @@ class NumberMap {
   size_t count_ = 0;
 };
 
-}  // namespace sharep
+}  // namespace shacap
