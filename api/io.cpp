@@ -1,6 +1,7 @@
 // Flow-watch exports.
 #include "base/Capacity.h"
 #include "base/Log.h"
+#include "base/Recording.h"
 #include "engine/ShaEngine.h"
 #include "flow/IoQueries.h"
 #include "orderbook/StockHogaModule.h"
@@ -21,6 +22,7 @@ SHA_IO* WatchOf(int code, int filter, int handle) {
 extern "C" {
 
 int sha_io_create(int code, int filter, int handle) {
+  sha::capture::IoCreate(code, filter, handle);
   if (code <= sha::kCodeFloor) {
     ShaLogWrite(sha::text::kIoCreateError, code, filter, handle);
     return -1;
@@ -37,6 +39,7 @@ int sha_io_create(int code, int filter, int handle) {
 }
 
 void sha_io_delete(int code, int filter, int handle) {
+  sha::capture::IoDelete(code, filter, handle);
   if (code <= sha::kCodeFloor) {
     ShaLogWrite(sha::text::kIoDeleteError, code, filter, handle);
     return;
@@ -86,6 +89,7 @@ int sha_get_io_power_ratio(int code, int filter, int level_cnt, int handle) {
 }
 
 void sha_io_set(int code, int filter, int count, SHA_EVENT* events) {
+  sha::capture::IoSet(code, filter, count, events);
   if (code <= sha::kCodeFloor) return;
   if (TStockHogaModule* m = ModuleOf(code))
     m->SetSHAIo(code, filter, count, events);

@@ -1,10 +1,12 @@
 // Open-order registry exports.
+#include "base/Recording.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 
 extern "C" {
 
 void sha_set_miche(const char* account, int list_cnt, SHA_MICHE_INFO* list) {
+  sha::capture::Miche(account, list_cnt, list);
   if (account == nullptr || (list_cnt > 0 && list == nullptr)) return;
   TheEngine().SetMiche(account, list_cnt, list);
 }
@@ -20,6 +22,7 @@ int sha_get_miche_account(const char* account, SHA_MICHE_INFO** out) {
 }
 
 void sha_clear_miche(const char* account) {
+  sha::capture::ClearMiche(account);
   if (account != nullptr) TheEngine().ClearMiche(account);
 }
 

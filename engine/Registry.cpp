@@ -2,6 +2,7 @@
 
 #include "base/Capacity.h"
 #include "base/Log.h"
+#include "base/Recording.h"
 #include "engine/ShaEngine.h"
 #include "orderbook/BlockCheck.h"
 #include "orderbook/StockHogaModule.h"
@@ -22,6 +23,7 @@ int IsExist(int code) {
 }
 
 int Create(int code, _sha_data* block) {
+  capture::Create(code, block);
   TShaEngine& engine = TheEngine();
   if (Refused(code)) {
     ShaLogWrite(text::kCreateCodeError, code);
@@ -51,6 +53,7 @@ int Create(int code, _sha_data* block) {
 }
 
 int CreateByHandle(int code, int handle) {
+  capture::CreateByHandle(code, handle);
   TShaEngine& engine = TheEngine();
   if (Refused(code)) {
     ShaLogWrite(text::kCreateByHandleError, code, handle);
@@ -69,6 +72,7 @@ int CreateByHandle(int code, int handle) {
 }
 
 int Delete(int code) {
+  capture::Delete(code);
   if (Refused(code)) {
     ShaLogWrite(text::kDeleteError, code);
     return 0;
@@ -78,6 +82,7 @@ int Delete(int code) {
 }
 
 int DeleteByHandle(int code, int handle) {
+  capture::DeleteByHandle(code, handle);
   if (Refused(code)) {
     ShaLogWrite(text::kDeleteByHandleError, code, handle);
     return -1;
@@ -87,6 +92,7 @@ int DeleteByHandle(int code, int handle) {
 }
 
 int DeleteAllByHandle(int handle) {
+  capture::DeleteAllByHandle(handle);
   ShaLogWrite(text::kDeleteAllByHandle, handle);
   return TheEngine().DeleteSHAModule(HandleFromInt(handle));
 }
@@ -102,6 +108,7 @@ int IsExistByHandle(int code, int handle) {
 }
 
 int CreateDummy(int code) {
+  capture::CreateDummy(code);
   if (Refused(code) || TheEngine().CreateSHAModule(code) == nullptr) {
     ShaLogWrite(text::kCreateDummyError, code);
     return 0;
@@ -111,6 +118,7 @@ int CreateDummy(int code) {
 }
 
 void Set(int code, _sha_data* block) {
+  capture::Set(code, block);
   TShaEngine& engine = TheEngine();
   if (Refused(code) || block == nullptr) return;
   TStockHogaModule* module = engine.GetSHAModule(code);

@@ -1,8 +1,9 @@
-/* The public header as a C99 host sees it. */
+/* The public headers as a C99 host sees them. */
 #include <stdio.h>
 #include <string.h>
 
 #include "sha.h"
+#include "sha_capture.h"
 
 int main(void) {
   _sha_data* block;
@@ -15,6 +16,8 @@ int main(void) {
   if (sha_get_handle_list(10123400, handles) != 1 || handles[0] != 7) return 5;
   if (sha_delete_by_handle(10123400, 7) != 2) return 6;
   if (sha_is_exist(10123400) != 0) return 7;
+  if (sha_capture_stop() != 0 || sha_capture_error()[0] != '\0') return 8;
+  if (sizeof(SHA_CAPTURE_RECORD) != 8 || SHA_CAPTURE_HOGA != 10) return 9;
   printf("C host ok\n");
   return 0;
 }

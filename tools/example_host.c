@@ -1,5 +1,7 @@
 /* Loads the library the way a front-end does, registers two instruments
- * under two host handles and prints what the registry answers. */
+ * under two host handles and prints what the registry answers.
+ * Usage: sha-example [LIBRARY [CAPTURE]]; with CAPTURE the session is
+ * recorded into that file, for sha-replay. */
 #include <dlfcn.h>
 #include <stdio.h>
 
@@ -14,6 +16,26 @@ typedef int (*pair_fn)(int, int);
 typedef int (*list_fn)(int, int*);
 typedef int (*conv_fn)(const char*, char);
 typedef _sha_data* (*get_fn)(int);
+typedef int (*start_fn)(const char*);
+typedef int (*stop_fn)(void);
+typedef const char* (*error_fn)(void);
+
+/* Records the host's calls from here on, as SHA_CAPTURE=FILE in the
+ * environment would from the load. */
+static void record_into(void* lib, const char* path) {
+  start_fn start;
+  error_fn error;
+  *(void**)&start = dlsym(lib, "sha_capture_start");
+  *(void**)&error = dlsym(lib, "sha_capture_error");
+  if (start == NULL || error == NULL) return;
+  if (start(path) != 1) printf("not recording: %s\n", error());
+}
+
+static void stop_recording(void* lib, const char* path) {
+  stop_fn stop;
+  *(void**)&stop = dlsym(lib, "sha_capture_stop");
+  if (stop != NULL && stop() == 1) printf("recorded into %s\n", path);
+}
 
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : SHA_LIBRARY_PATH;
@@ -39,6 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   printf("loaded %s\n", path);
+  if (argc > 2) record_into(lib, argv[2]);
   for (i = 0; i < 2; ++i) {
     printf("sha_create_by_handle(%d, 1) = %d\n", codes[i],
            create_by_handle(codes[i], 1));
@@ -55,6 +78,7 @@ int main(int argc, char** argv) {
   printf("sha_delete_by_handle(%d, 2) = %d (module removed)\n", codes[0],
          delete_by_handle(codes[0], 2));
   printf("sha_is_exist(%d) = %d\n", codes[0], is_exist(codes[0]));
+  if (argc > 2) stop_recording(lib, argv[2]);
   dlclose(lib);
   return 0;
 }

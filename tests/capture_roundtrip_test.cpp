@@ -1,0 +1,305 @@
+// Proof by round trip: a simulated session recorded through the library,
+// from its start or from its middle, replays to what the simulator's own
+// capture replays to.
+//
+// The sessions are fed in this process, through the exports of the library
+// linked into it, with the recording on; the captures are then replayed by
+// sha-replay, which loads the shared library as a host does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureIo.h"
+#include "engine/ShaEngine.h"
+#include "orderbook/StockHogaModule.h"
+#include "sha.h"
+#include "sha_capture.h"
+#include "sim/Simulator.h"
+#include "support/CaptureCalls.h"
+#include "support/EngineState.h"
+#include "support/FreshEngine.h"
+#include "support/Shell.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using shatest::Call;
+using shatest::Sh;
+
+struct Session {
+  std::string bytes;  // the simulator's capture
+  std::vector<shasim::TruthRow> truth;
+  std::vector<Call> calls;
+};
+
+Session Simulate(const shasim::Config& c) {
+  std::vector<std::uint8_t> bytes;
+  shacap::Writer writer(&bytes);
+  Session s;
+  shasim::TruthSink sink(&s.truth);
+  shasim::Simulator(c).Run(&writer, &sink);
+  writer.Finish();
+  s.bytes.assign(bytes.begin(), bytes.end());
+  std::string error;
+  s.calls = shatest::ReadCalls(s.bytes, &error);
+  EXPECT_EQ(error, "");
+  return s;
+}
+
+shasim::Config Mixed(std::uint64_t seed) {
+  shasim::Config c;
+  c.seed = seed;
+  c.stocks = 2;
+  c.futures = 1;
+  c.options = 1;
+  c.seconds = 60;
+  c.events_per_second = 6;
+  c.own_instruments = 2;
+  c.own_rate = 0.1;
+  return c;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// The truth rows from record `from` of the session on, numbered as records
+// of a capture in which they stand `shift` records later.
+void WriteTruth(const std::string& path,
+                const std::vector<shasim::TruthRow>& rows, std::uint64_t from,
+                std::int64_t shift) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  shasim::TruthSink sink(f);
+  for (shasim::TruthRow row : rows) {
+    if (row.record < from) continue;
+    row.record = static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(row.record) + shift);
+    sink.Put(row);
+  }
+  sink.Finish();
+  std::fclose(f);
+}
+
+// A report without its first line, which names the file and counts its
+// records.
+std::string Body(const shatest::Output& r) {
+  EXPECT_EQ(r.status, 0) << shatest::ReadFile("stderr.txt");
+  const std::size_t eol = r.out.find('\n');
+  return eol == std::string::npos ? "" : r.out.substr(eol + 1);
+}
+
+std::string Replay(const std::string& args) {
+  return Body(Sh(std::string(SHA_REPLAY_PATH) + " " + args));
+}
+
+class RoundTrip : public shatest::FreshEngine {
+ protected:
+  void TearDown() override {
+    sha_capture_stop();
+    shatest::FreshEngine::TearDown();
+  }
+  shatest::ScopedTempDir dir_;
+};
+
+// Recorded from the start, the session is the simulator's capture byte for
+// byte, so its replay gives the same report, accuracy against the truth
+// included.
+TEST_F(RoundTrip, RecordedFromTheStartItIsTheSimulatorsCapture) {
+  for (std::uint64_t seed : {3u, 8u}) {
+    SCOPED_TRACE(seed);
+    shatest::RebuildEngine();
+    const Session s = Simulate(Mixed(seed));
+    ASSERT_EQ(sha_capture_start("rec.cap"), 1) << sha_capture_error();
+    for (const Call& c : s.calls) shatest::MakeCall(c);
+    ASSERT_EQ(sha_capture_stop(), 1);
+    ASSERT_TRUE(shatest::ReadFile("rec.cap") == s.bytes);
+    WriteFile("sim.cap", s.bytes);
+    WriteTruth("sim.truth", s.truth, 0, 0);
+    const std::string report = Replay("sim.cap --truth sim.truth");
+    EXPECT_TRUE(
+        shatest::Has(report, "quantity ahead against the ground truth"));
+    EXPECT_EQ(Replay("rec.cap --truth sim.truth"), report);
+    std::remove("rec.cap");
+  }
+}
+
+// A host that loads the library with SHA_CAPTURE set records from the
+// start; here sha-replay is that host. Without watches of its own it
+// records the simulator's capture exactly; with them, the calls that open
+// them too, and that recording replays to the same report.
+TEST_F(RoundTrip, EnvironmentRecordsAHostFromLoadToUnload) {
+  const Session s = Simulate(Mixed(5));
+  WriteFile("sim.cap", s.bytes);
+  const std::string replay = SHA_REPLAY_PATH;
+  ASSERT_EQ(Sh("SHA_CAPTURE=plain.cap " + replay + " --no-flow sim.cap").status,
+            0);
+  EXPECT_TRUE(shatest::ReadFile("plain.cap") == s.bytes);
+  ASSERT_EQ(Sh("SHA_CAPTURE=watched.cap " + replay + " sim.cap").status, 0);
+  std::string error;
+  const std::vector<Call> watched =
+      shatest::ReadCalls(shatest::ReadFile("watched.cap"), &error);
+  ASSERT_EQ(error, "");
+  std::size_t opened = 0;
+  for (const Call& c : watched) opened += c.kind == SHA_CAPTURE_IO_CREATE;
+  EXPECT_EQ(opened, 4u) << "one watch per instrument";
+  EXPECT_EQ(watched.size(), s.calls.size() + opened);
+  EXPECT_EQ(Replay("watched.cap"), Replay("sim.cap"));
+}
+
+// The example host records its own session when given a file to record
+// into.
+TEST_F(RoundTrip, ExampleHostRecordsItsSession) {
+  const std::string example = SHA_EXAMPLE_PATH;
+  const shatest::Output r =
+      Sh(example + " " + SHA_LIBRARY_PATH + " example.cap");
+  ASSERT_EQ(r.status, 0) << r.out << shatest::ReadFile("stderr.txt");
+  EXPECT_TRUE(shatest::Has(r.out, "recorded into example.cap"));
+  const shatest::Output check =
+      Sh(std::string(SHA_CAPTURE_PATH) + " check example.cap");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_TRUE(shatest::Has(check.out, "no fault")) << check.out;
+  // A second run would overwrite the first recording: it is refused, and
+  // the host says why.
+  const shatest::Output again =
+      Sh(example + " " + SHA_LIBRARY_PATH + " example.cap");
+  EXPECT_TRUE(shatest::Has(again.out, "example.cap: exists and is not empty"))
+      << again.out;
+}
+
+// A cancellation of an own order that the host confirmed and the quotes
+// have not shown yet: no record carries it.
+bool CancellationPending() {
+  TShaEngine& e = TheEngine();
+  for (int i = 0; i < e.m_pShaModule->Count; ++i)
+    if (static_cast<TStockHogaModule*>(e.m_pShaModule->GetItem(i))
+            ->m_pCancelList->Count != 0)
+      return true;
+  return false;
+}
+
+// Nothing of an own order is pending: no open order, whose place in its
+// queue a late start can only find again, and no cancellation.
+bool Quiet() {
+  return TheEngine().m_pMiche->Count == 0 && !CancellationPending();
+}
+
+// Feeds the session, starting the recording before call `cut`.
+void RecordFrom(const Session& s, std::size_t cut, const char* path) {
+  shatest::RebuildEngine();
+  for (std::size_t k = 0; k < s.calls.size(); ++k) {
+    if (k == cut) {
+      ASSERT_EQ(sha_capture_start(path), 1) << sha_capture_error();
+    }
+    shatest::MakeCall(s.calls[k]);
+  }
+  ASSERT_EQ(sha_capture_stop(), 1);
+}
+
+// Begun in the middle of the session, at a moment when no own order is
+// open, the recording opens with the state of every module and replays to
+// the same report from there as the simulator's capture, own orders,
+// estimators and accuracy included (flow watches aside: they start empty).
+TEST_F(RoundTrip, RecordedFromTheMiddleItReplaysToTheSameReport) {
+  int sessions = 0;
+  for (std::uint64_t seed = 1; seed <= 12 && sessions < 3; ++seed) {
+    SCOPED_TRACE(seed);
+    shasim::Config cfg = Mixed(seed);
+    cfg.own_rate = 0.03;
+    cfg.own_max = 1;
+    const Session s = Simulate(cfg);
+    shatest::RebuildEngine();
+    std::size_t cut = 0;
+    for (std::size_t k = 0; k < s.calls.size(); ++k) {
+      if (k >= s.calls.size() / 2 && Quiet()) {
+        cut = k;
+        break;
+      }
+      shatest::MakeCall(s.calls[k]);
+    }
+    if (cut == 0) continue;
+    ++sessions;
+    RecordFrom(s, cut, "mid.cap");
+    std::string error;
+    const std::vector<Call> rec =
+        shatest::ReadCalls(shatest::ReadFile("mid.cap"), &error);
+    ASSERT_EQ(error, "");
+    const std::size_t prelude = rec.size() - (s.calls.size() - cut);
+    for (std::size_t k = prelude; k < rec.size(); ++k)
+      ASSERT_TRUE(rec[k].kind == s.calls[cut + k - prelude].kind &&
+                  rec[k].payload == s.calls[cut + k - prelude].payload);
+    WriteFile("sim.cap", s.bytes);
+    WriteTruth("sim.truth", s.truth, cut, 0);
+    WriteTruth(
+        "mid.truth", s.truth, cut,
+        static_cast<std::int64_t>(prelude) - static_cast<std::int64_t>(cut));
+    const std::string report = Replay("--no-flow sim.cap --truth sim.truth");
+    EXPECT_TRUE(
+        shatest::Has(report, "quantity ahead against the ground truth"));
+    EXPECT_EQ(Replay("--no-flow mid.cap --truth mid.truth"), report);
+    std::remove("mid.cap");
+  }
+  EXPECT_EQ(sessions, 3) << "too few sessions with a quiet middle";
+}
+
+// Begun while own orders are open, the recording carries the books and the
+// open orders; the orders are located again from their times. The books
+// agree call for call up to the first cancellation or amendment of an own
+// order that the host confirms: the engine finds the order's entry from
+// when it first placed it, which no record holds.
+TEST_F(RoundTrip,
+       RecordedWhileOrdersAreOpenTheBooksAgreeUntilAnOwnCancellation) {
+  int sessions = 0;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    shasim::Config config = Mixed(seed);
+    config.own_rate = 0.03;  // fewer cancellations: longer stretches
+    const Session s = Simulate(config);
+    const std::size_t cut = s.calls.size() / 3;
+    // The first confirmation of an own cancellation or amendment after it.
+    std::size_t until = s.calls.size();
+    for (std::size_t k = cut; k < s.calls.size() && until == s.calls.size();
+         ++k) {
+      if (s.calls[k].kind != SHA_CAPTURE_REAL) continue;
+      SHA_REAL_INFO e;
+      std::memcpy(&e, s.calls[k].payload.data(), sizeof e);
+      if (e.order_gubun == 3 || e.order_gubun == 4) until = k;
+    }
+    RecordFrom(s, cut, "open.cap");
+    shatest::RebuildEngine();
+    for (std::size_t k = 0; k < cut; ++k) shatest::MakeCall(s.calls[k]);
+    if (TheEngine().m_pMiche->Count == 0 || CancellationPending()) continue;
+    const shatest::EngineState at_start = shatest::EngineState::Take();
+    for (std::size_t k = cut; k < until; ++k) shatest::MakeCall(s.calls[k]);
+    const shatest::EngineState live = shatest::EngineState::Take();
+
+    std::string error;
+    const std::vector<Call> rec =
+        shatest::ReadCalls(shatest::ReadFile("open.cap"), &error);
+    ASSERT_EQ(error, "");
+    const std::size_t prelude = rec.size() - (s.calls.size() - cut);
+    shatest::RebuildEngine();
+    for (std::size_t k = 0; k < prelude; ++k) shatest::MakeCall(rec[k]);
+    const shatest::EngineState started = shatest::EngineState::Take();
+    EXPECT_EQ(started.blocks, at_start.blocks);
+    EXPECT_EQ(started.orders, at_start.orders);
+    for (bool located : started.located) EXPECT_TRUE(located);
+    for (std::size_t k = prelude; k < prelude + (until - cut); ++k)
+      shatest::MakeCall(rec[k]);
+    const shatest::EngineState replayed = shatest::EngineState::Take();
+    EXPECT_EQ(replayed.blocks, live.blocks);
+    EXPECT_EQ(replayed.orders, live.orders);
+    ++sessions;
+    std::remove("open.cap");
+  }
+  EXPECT_GE(sessions, 4);
+}
+
+}  // namespace
