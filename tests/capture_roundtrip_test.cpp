@@ -4,17 +4,21 @@
 //
 // The sessions are fed in this process, through the exports of the library
 // linked into it, with the recording on; the captures are then replayed by
-// sha-replay, which loads the shared library as a host does.
+// sha-replay and by the golden test's digests, both of which load the
+// shared library as a host does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "capture/CaptureIo.h"
 #include "engine/ShaEngine.h"
+#include "golden/Digest.h"
+#include "golden/Library.h"
 #include "orderbook/StockHogaModule.h"
 #include "sha.h"
 #include "sha_capture.h"
@@ -100,6 +104,76 @@ std::string Replay(const std::string& args) {
   return Body(Sh(std::string(SHA_REPLAY_PATH) + " " + args));
 }
 
+// Everything the calls name, for the digests to read.
+golden::Scope ScopeOf(const std::vector<Call>& calls) {
+  golden::Scope scope;
+  std::set<int> codes, handles;
+  for (const Call& c : calls) {
+    if (c.kind != SHA_CAPTURE_CREATE_BY_HANDLE) continue;
+    int v[2];
+    std::memcpy(v, c.payload.data(), sizeof v);
+    if (codes.insert(v[0]).second) scope.codes.push_back(v[0]);
+    if (handles.insert(v[1]).second) scope.handles.push_back(v[1]);
+  }
+  scope.accounts = {shasim::Config().account};
+  scope.filters = {1, 100, 1000};
+  return scope;
+}
+
+// The golden digests of everything the host can read, after every call,
+// replayed through the shared library loaded fresh.
+std::vector<golden::Components> Digests(const std::vector<Call>& calls,
+                                        const golden::Scope& scope) {
+  golden::Library lib;
+  std::string error;
+  if (!lib.Open(&error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  std::vector<golden::Components> out;
+  out.reserve(calls.size());
+  for (const Call& c : calls) {
+    shatest::MakeCall(lib.api(), c);
+    out.push_back(golden::DigestState(lib.api(), scope));
+  }
+  EXPECT_TRUE(lib.Close());
+  return out;
+}
+
+// The first call whose digests differ, with the records that differ, or
+// "" when all agree. Queries of a code in `stale` are left out: they read
+// the copies of the best levels kept at the last trade, which a late start
+// cannot carry, and a code leaves `stale` at its first trade.
+std::string FirstDifference(const std::vector<golden::Components>& want,
+                            std::size_t want_from,
+                            const std::vector<golden::Components>& got,
+                            std::size_t got_from,
+                            const std::vector<Call>& calls,
+                            std::set<int> stale) {
+  if (want.size() - want_from != got.size() - got_from)
+    return "different numbers of calls";
+  for (std::size_t k = 0; want_from + k < want.size(); ++k) {
+    const Call& c = calls[want_from + k];
+    if (c.kind == SHA_CAPTURE_SISE || c.kind == SHA_CAPTURE_FO_SISE)
+      stale.erase(shatest::detail::I32(c, 0));
+    golden::Components a = want[want_from + k], b = got[got_from + k];
+    for (int code : stale) {
+      a.erase("q" + std::to_string(code));
+      b.erase("q" + std::to_string(code));
+    }
+    if (a == b) continue;
+    std::string names;
+    for (const auto& [name, digest] : a) {
+      auto it = b.find(name);
+      if (it == b.end() || it->second != digest)
+        names += " " + golden::Describe(name);
+    }
+    return "call " + std::to_string(want_from + k) + " (kind " +
+           std::to_string(c.kind) + "):" + names;
+  }
+  return "";
+}
+
 class RoundTrip : public shatest::FreshEngine {
  protected:
   void TearDown() override {
@@ -127,6 +201,13 @@ TEST_F(RoundTrip, RecordedFromTheStartItIsTheSimulatorsCapture) {
     EXPECT_TRUE(
         shatest::Has(report, "quantity ahead against the ground truth"));
     EXPECT_EQ(Replay("rec.cap --truth sim.truth"), report);
+    const golden::Scope scope = ScopeOf(s.calls);
+    std::string error;
+    const auto recorded =
+        shatest::ReadCalls(shatest::ReadFile("rec.cap"), &error);
+    EXPECT_EQ(FirstDifference(Digests(s.calls, scope), 0,
+                              Digests(recorded, scope), 0, s.calls, {}),
+              "");
     std::remove("rec.cap");
   }
 }
@@ -206,7 +287,8 @@ void RecordFrom(const Session& s, std::size_t cut, const char* path) {
 // Begun in the middle of the session, at a moment when no own order is
 // open, the recording opens with the state of every module and replays to
 // the same report from there as the simulator's capture, own orders,
-// estimators and accuracy included (flow watches aside: they start empty).
+// estimators and accuracy included (flow watches aside: they start empty),
+// and to the same digests after every call from the last one before it.
 TEST_F(RoundTrip, RecordedFromTheMiddleItReplaysToTheSameReport) {
   int sessions = 0;
   for (std::uint64_t seed = 1; seed <= 12 && sessions < 3; ++seed) {
@@ -244,6 +326,17 @@ TEST_F(RoundTrip, RecordedFromTheMiddleItReplaysToTheSameReport) {
     EXPECT_TRUE(
         shatest::Has(report, "quantity ahead against the ground truth"));
     EXPECT_EQ(Replay("--no-flow mid.cap --truth mid.truth"), report);
+
+    const golden::Scope scope = ScopeOf(s.calls);
+    std::set<int> traded;
+    for (std::size_t k = 0; k < cut; ++k)
+      if (s.calls[k].kind == SHA_CAPTURE_SISE ||
+          s.calls[k].kind == SHA_CAPTURE_FO_SISE)
+        traded.insert(shatest::detail::I32(s.calls[k], 0));
+    EXPECT_EQ(
+        FirstDifference(Digests(s.calls, scope), cut - 1, Digests(rec, scope),
+                        prelude - 1, s.calls, traded),
+        "");
     std::remove("mid.cap");
   }
   EXPECT_EQ(sessions, 3) << "too few sessions with a quiet middle";
