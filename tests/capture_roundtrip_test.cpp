@@ -194,7 +194,7 @@ TEST_F(RoundTrip, RecordedFromTheStartItIsTheSimulatorsCapture) {
     ASSERT_EQ(sha_capture_start("rec.cap"), 1) << sha_capture_error();
     for (const Call& c : s.calls) shatest::MakeCall(c);
     ASSERT_EQ(sha_capture_stop(), 1);
-    ASSERT_TRUE(shatest::ReadFile("rec.cap") == s.bytes);
+    ASSERT_TRUE(shatest::ReadBytes("rec.cap") == s.bytes);
     WriteFile("sim.cap", s.bytes);
     WriteTruth("sim.truth", s.truth, 0, 0);
     const std::string report = Replay("sim.cap --truth sim.truth");
@@ -204,7 +204,7 @@ TEST_F(RoundTrip, RecordedFromTheStartItIsTheSimulatorsCapture) {
     const golden::Scope scope = ScopeOf(s.calls);
     std::string error;
     const auto recorded =
-        shatest::ReadCalls(shatest::ReadFile("rec.cap"), &error);
+        shatest::ReadCalls(shatest::ReadBytes("rec.cap"), &error);
     EXPECT_EQ(FirstDifference(Digests(s.calls, scope), 0,
                               Digests(recorded, scope), 0, s.calls, {}),
               "");
@@ -222,11 +222,11 @@ TEST_F(RoundTrip, EnvironmentRecordsAHostFromLoadToUnload) {
   const std::string replay = SHA_REPLAY_PATH;
   ASSERT_EQ(Sh("SHA_CAPTURE=plain.cap " + replay + " --no-flow sim.cap").status,
             0);
-  EXPECT_TRUE(shatest::ReadFile("plain.cap") == s.bytes);
+  EXPECT_TRUE(shatest::ReadBytes("plain.cap") == s.bytes);
   ASSERT_EQ(Sh("SHA_CAPTURE=watched.cap " + replay + " sim.cap").status, 0);
   std::string error;
   const std::vector<Call> watched =
-      shatest::ReadCalls(shatest::ReadFile("watched.cap"), &error);
+      shatest::ReadCalls(shatest::ReadBytes("watched.cap"), &error);
   ASSERT_EQ(error, "");
   std::size_t opened = 0;
   for (const Call& c : watched) opened += c.kind == SHA_CAPTURE_IO_CREATE;
@@ -311,7 +311,7 @@ TEST_F(RoundTrip, RecordedFromTheMiddleItReplaysToTheSameReport) {
     RecordFrom(s, cut, "mid.cap");
     std::string error;
     const std::vector<Call> rec =
-        shatest::ReadCalls(shatest::ReadFile("mid.cap"), &error);
+        shatest::ReadCalls(shatest::ReadBytes("mid.cap"), &error);
     ASSERT_EQ(error, "");
     const std::size_t prelude = rec.size() - (s.calls.size() - cut);
     for (std::size_t k = prelude; k < rec.size(); ++k)
@@ -375,7 +375,7 @@ TEST_F(RoundTrip,
 
     std::string error;
     const std::vector<Call> rec =
-        shatest::ReadCalls(shatest::ReadFile("open.cap"), &error);
+        shatest::ReadCalls(shatest::ReadBytes("open.cap"), &error);
     ASSERT_EQ(error, "");
     const std::size_t prelude = rec.size() - (s.calls.size() - cut);
     shatest::RebuildEngine();

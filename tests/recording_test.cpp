@@ -54,7 +54,7 @@ class Recording : public shatest::FreshEngine {
 
 std::vector<Call> CallsIn(const std::string& path) {
   std::string error;
-  std::vector<Call> calls = shatest::ReadCalls(shatest::ReadFile(path), &error);
+  std::vector<Call> calls = shatest::ReadCalls(shatest::ReadBytes(path), &error);
   EXPECT_EQ(error, "") << path;
   return calls;
 }
@@ -384,7 +384,7 @@ TEST_F(Recording, RefusedStartsAreResults) {
     EXPECT_EQ(sha_create(kStock, nullptr), 1);
     EXPECT_EQ(sha_delete(kStock), 1);
   }
-  EXPECT_EQ(shatest::ReadFile("kept.cap"), "yesterday");
+  EXPECT_EQ(shatest::ReadBytes("kept.cap"), "yesterday");
 
   // An empty file loses nothing and is taken; a second start is refused and
   // the first recording goes on.
@@ -405,10 +405,10 @@ TEST_F(Recording, RefusedStartsAreResults) {
 TEST_F(Recording, FlushesWithinASecondAndAtStop) {
   ASSERT_EQ(sha_capture_start("day.cap"), 1);
   const std::size_t header = sizeof(SHA_CAPTURE_HEADER);
-  EXPECT_EQ(shatest::ReadFile("day.cap").size(), header)
+  EXPECT_EQ(shatest::ReadBytes("day.cap").size(), header)
       << "a capture from the start";
   sha_create(kStock, nullptr);
-  EXPECT_EQ(shatest::ReadFile("day.cap").size(), header) << "buffered";
+  EXPECT_EQ(shatest::ReadBytes("day.cap").size(), header) << "buffered";
   Sleep(600);
   sha_create(kFuture, nullptr);
   EXPECT_EQ(
@@ -513,7 +513,7 @@ TEST_F(Recording, WriteErrorStopsTheRecordingAndKeepsWholeRecords) {
   std::size_t size = sizeof(SHA_CAPTURE_HEADER);
   for (const Call& c : kept)
     size += sizeof(SHA_CAPTURE_RECORD) + c.payload.size();
-  EXPECT_EQ(shatest::ReadFile("day.cap").size(), size);
+  EXPECT_EQ(shatest::ReadBytes("day.cap").size(), size);
   EXPECT_EQ(kept.back().kind, SHA_CAPTURE_SET);
   EXPECT_NE(error.find("; " + std::to_string(kept.size()) + " records kept"),
             std::string::npos);
