@@ -91,6 +91,10 @@ EXPORTS = [
      [c_int, _P(c_int), c_int, _P(R.SHA_DIST_ITEM)]),
     ("sha_ch_get_power", c_int, [c_int, c_int, c_int, _P(R.SHA_IO_POWER)]),
     ("sha_get_ch_power_ratio", c_int, [c_int, c_int, c_int, c_int]),
+    # Additions beyond the host interface: recording the calls
+    ("sha_capture_start", c_int, [c_char_p]),
+    ("sha_capture_stop", c_int, []),
+    ("sha_capture_error", c_char_p, []),
 ]
 
 LIBRARY_ENV = "SHA_LIBRARY"
