@@ -13,7 +13,7 @@ Output Sh(const std::string& cmd) {
   Output r;
   std::FILE* p = popen((cmd + " 2>stderr.txt").c_str(), "r");
   if (!p) return r;
-  char buf[4096];
+  char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
   int st = pclose(p);
