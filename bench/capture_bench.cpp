@@ -2,8 +2,9 @@
 // quarter hour of the simulator's day (2,700 stocks and a future, own orders
 // on 300 of them), replayed call by call from a fresh engine in three ways:
 //
-//   direct    the engine's own operations, as the exports reach them, with
-//             no recording hook at all (the yardstick);
+//   direct    the engine's own packet operations, as the exports reach
+//             them, without the recording hook (the yardstick; the few own-
+//             order events and registrations still pass theirs);
 //   off       through the exports with recording off: one branch per call;
 //   on        through the exports, recording into a file (the final flush
 //             and close included).

@@ -10,6 +10,7 @@ install(TARGETS sha EXPORT shaTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/sha.h
   ${PROJECT_SOURCE_DIR}/include/sha_capture.h
+  ${PROJECT_SOURCE_DIR}/include/sha_gubun.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/sha.def

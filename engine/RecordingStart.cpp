@@ -33,7 +33,7 @@
 #include "base/Platform.h"
 #include "base/Recording.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 namespace sha::capture {
 namespace {

@@ -4,7 +4,10 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
 #include "flow/IoLists.h"
+#include "flow/IoRegistry.h"
+#include "flow/IoSlots.h"
 
 namespace sha::flow {
 namespace {
@@ -34,9 +37,11 @@ void SumSlot(const SHA_IO_PRICE& rec, int64_t min_qty, Count what, int side,
   }
 }
 
-int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
-              SHA_IO_POWER* rec, Count what) {
-  SHA_IO* io = m.GetShaIo(filter, handle);
+// percent, when given, receives the share of rec->ratio in whole percent,
+// taken from the unwrapped sums rather than from the double.
+int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
+              Count what, int* percent = nullptr) {
+  SHA_IO* io = WatchOf(m, filter, handle);
   if (io == nullptr) return 0;
   rec->medo_sum = 0;
   rec->reserved3 = 0;
@@ -50,7 +55,7 @@ int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
   for (int side : {1, -1})
     for (int i = 0; i < n; ++i) {
       const int p = VisiblePrice(m, side, i);
-      const SHA_IO_PRICE* slot = m.GetShaIoPrice(io, p);
+      const SHA_IO_PRICE* slot = SlotOfLevelPrice(io, p);
       if (slot == nullptr) continue;
       SumSlot(*slot, rec->min_qty, what, side, &ask, &bid, &counted);
     }
@@ -62,44 +67,36 @@ int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
   rec->ratio = whole <= 0 ? 0.0
                           : static_cast<double>(part) /
                                 static_cast<double>(whole) * 100.0;
+  if (percent != nullptr) *percent = whole <= 0 ? 0 : WholePercent(part, whole);
   return 0;
 }
 
-int Ratio(TStockHogaModule* m, int filter, int level_cnt, HostHandle handle,
+int Ratio(ModuleState* m, int filter, int level_cnt, HostHandle handle,
           Count what) {
   SHA_IO_POWER rec{};
   rec.min_qty = filter;
   rec.level_cnt = level_cnt;
-  if (m != nullptr && Summarise(*m, filter, handle, &rec, what) == -1)
+  int percent = 0;
+  if (m != nullptr && Summarise(*m, filter, handle, &rec, what, &percent) == -1)
     return -1;
-  return TruncToInt(rec.ratio);
+  return percent;
 }
 
 }  // namespace
 
-SHA_IO_PRICE* SlotOfPrice(SHA_IO* io, int price) {
-  for (SHA_IO_PRICE& slot : io->io_price)
-    if (slot.price == price) return &slot;
-  return nullptr;
-}
-
-int IoPower(TStockHogaModule& m, int filter, HostHandle handle,
-            SHA_IO_POWER* rec) {
+int IoPower(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec) {
   return Summarise(m, filter, handle, rec, Count::kAll);
 }
 
-int ChPower(TStockHogaModule& m, int filter, HostHandle handle,
-            SHA_IO_POWER* rec) {
+int ChPower(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec) {
   return Summarise(m, filter, handle, rec, Count::kExecutions);
 }
 
-int IoPowerRatio(TStockHogaModule* m, int filter, int level_cnt,
-                 HostHandle handle) {
+int IoPowerRatio(ModuleState* m, int filter, int level_cnt, HostHandle handle) {
   return Ratio(m, filter, level_cnt, handle, Count::kAll);
 }
 
-int ChPowerRatio(TStockHogaModule* m, int filter, int level_cnt,
-                 HostHandle handle) {
+int ChPowerRatio(ModuleState* m, int filter, int level_cnt, HostHandle handle) {
   return Ratio(m, filter, level_cnt, handle, Count::kExecutions);
 }
 

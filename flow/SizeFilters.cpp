@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
+#include "orderbook/PriceTable.h"
 
 namespace sha::flow {
 namespace {
@@ -41,12 +43,12 @@ int ClampN(int n) {
 
 }  // namespace
 
-int MaxFilter(TStockHogaModule& m, int n) {
+int MaxFilter(ModuleState& m, int n) {
   n = ClampN(n);
   int result = 1;
   for (int side : {1, -1})
     for (int i = 0; i < sha::kPowerLevels; ++i) {
-      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
       TopN top(n);
       top.InsertLevel(*level);
@@ -55,13 +57,13 @@ int MaxFilter(TStockHogaModule& m, int n) {
   return result;
 }
 
-int MaxBold(TStockHogaModule& m, int n, int side) {
+int MaxBold(ModuleState& m, int n, int side) {
   n = ClampN(n);
   side = side == 1 ? 1 : -1;
   int result = 1;
   TopN top(n);
   for (int i = 0; i < sha::kPowerLevels; ++i) {
-    const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+    const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
     if (level == nullptr) continue;
     top.InsertLevel(*level);
     if (top.Last() > result) result = top.Last();
@@ -69,8 +71,7 @@ int MaxBold(TStockHogaModule& m, int n, int side) {
   return result;
 }
 
-int Distribution(TStockHogaModule& m, const int* bounds, int n,
-                 SHA_DIST_ITEM* out) {
+int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
   if (n < 0) return n + 1;
   if (n == INT32_MAX) return 0;  // no caller array has room for n+1
   std::memset(out, 0, sizeof(SHA_DIST_ITEM) * (static_cast<size_t>(n) + 1));
@@ -78,7 +79,7 @@ int Distribution(TStockHogaModule& m, const int* bounds, int n,
   for (int side : {1, -1}) {
     const int s = side == 1 ? 0 : 1;
     for (int i = 0; i < sha::kPowerLevels; ++i) {
-      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
       const int cnt = EntryCount(*level);
       for (int k = 0; k < cnt; ++k) {
@@ -99,14 +100,8 @@ int Distribution(TStockHogaModule& m, const int* bounds, int n,
   const int32_t bid_total = Wrap32(total[1]);
   for (int b = 0; b <= n; ++b) {
     SHA_DIST_ITEM& item = out[b];
-    item.medo_pct = ask_total == 0
-                        ? 0
-                        : TruncToInt(static_cast<double>(item.medo_vol) /
-                                     ask_total * 100.0);
-    item.mesu_pct = bid_total == 0
-                        ? 0
-                        : TruncToInt(static_cast<double>(item.mesu_vol) /
-                                     bid_total * 100.0);
+    item.medo_pct = WholePercent(item.medo_vol, ask_total);
+    item.mesu_pct = WholePercent(item.mesu_vol, bid_total);
   }
   return n + 1;
 }

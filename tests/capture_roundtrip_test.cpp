@@ -17,9 +17,9 @@
 
 #include "capture/CaptureIo.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "golden/Digest.h"
 #include "golden/Library.h"
-#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 #include "sha_capture.h"
 #include "sim/Simulator.h"

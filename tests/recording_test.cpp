@@ -21,7 +21,7 @@
 #endif
 
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "sha_capture.h"
 #include "support/CaptureCalls.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace shatest {
