@@ -534,7 +534,8 @@ SHA_EXPORT int sha_capture_start(const char* path);
  * last write failed (the file then ends at its last whole record). */
 SHA_EXPORT int sha_capture_stop(void);
 /* Why the last start was refused or the last recording stopped on a fault,
- * path first; "" when neither. Valid until the next sha_capture_start. */
+ * the file named first; "" when neither. Valid until the next
+ * sha_capture_start. */
 SHA_EXPORT const char* sha_capture_error(void);
 
 #ifdef __cplusplus

@@ -8,8 +8,10 @@
 // shared library as a host does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -100,8 +102,9 @@ std::string Body(const shatest::Output& r) {
   return eol == std::string::npos ? "" : r.out.substr(eol + 1);
 }
 
-std::string Replay(const std::string& args) {
-  return Body(Sh(std::string(SHA_REPLAY_PATH) + " " + args));
+// `env` goes before the program: "NAME=VALUE ".
+std::string Replay(const std::string& args, const std::string& env = "") {
+  return Body(Sh(env + SHA_REPLAY_PATH + " " + args));
 }
 
 // Everything the calls name, for the digests to read.
@@ -233,6 +236,59 @@ TEST_F(RoundTrip, EnvironmentRecordsAHostFromLoadToUnload) {
   EXPECT_EQ(opened, 4u) << "one watch per instrument";
   EXPECT_EQ(watched.size(), s.calls.size() + opened);
   EXPECT_EQ(Replay("watched.cap"), Replay("sim.cap"));
+}
+
+// SHA_CAPTURE naming a file that cannot be recorded into: the host loads
+// the library and replays as it would unrecorded, the debug log gets the
+// one line, and no file is made or changed.
+TEST_F(RoundTrip, EnvironmentFaultsLeaveTheHostAsItWas) {
+  const Session s = Simulate(Mixed(5));
+  WriteFile("sim.cap", s.bytes);
+  WriteFile("kept.cap", "yesterday");
+  const std::string plain = Replay("--no-flow sim.cap");
+  ASSERT_NE(plain, "");
+  struct Case {
+    const char* what;
+    const char* value;
+    const char* reason;  // in the log line; nullptr: no line at all
+  };
+  const Case cases[] = {
+      {"set but empty", "", nullptr},
+      {"a folder that is not there", "no/such/folder/day.cap",
+       "no/such/folder/day.cap: "},
+      {"a file holding data", "kept.cap", "kept.cap: exists and is not empty"},
+      {"a folder", ".", ".: "},
+#if !defined(_WIN32)
+      {"a full disk", "/dev/full", "/dev/full: write: No space left on device"},
+#endif
+  };
+  const auto files_here = [] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename() != "sha_debug.txt" &&
+          e.path().filename() != "stderr.txt")
+        names.insert(e.path().filename().string());
+    return names;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("sha_debug.txt");
+    const std::set<std::string> before = files_here();
+    EXPECT_EQ(Replay("--no-flow sim.cap", "SHA_CAPTURE='" +
+                                              std::string(c.value) + "' "),
+              plain);
+    EXPECT_EQ(files_here(), before);
+    const std::string log = shatest::ReadBytes("sha_debug.txt");
+    if (c.reason == nullptr) {
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_TRUE(shatest::Has(
+        log, std::string("[sha_capture_start] not recording: ") + c.reason))
+        << log;
+  }
+  EXPECT_EQ(shatest::ReadBytes("kept.cap"), "yesterday");
 }
 
 // The example host records its own session when given a file to record

@@ -401,8 +401,9 @@ TEST_F(Recording, RefusedStartsAreResults) {
 }
 
 // Buffered records reach the file within a second while calls come in,
-// whole, and all of them at stop.
+// whole, and all of them at stop; the named file is the only one written.
 TEST_F(Recording, FlushesWithinASecondAndAtStop) {
+  std::set<std::string> files = FilesHere();
   ASSERT_EQ(sha_capture_start("day.cap"), 1);
   const std::size_t header = sizeof(SHA_CAPTURE_HEADER);
   EXPECT_EQ(shatest::ReadBytes("day.cap").size(), header)
@@ -418,6 +419,8 @@ TEST_F(Recording, FlushesWithinASecondAndAtStop) {
   EXPECT_EQ(CallsIn("day.cap").size(), 2u);
   ASSERT_EQ(sha_capture_stop(), 1);
   EXPECT_EQ(CallsIn("day.cap").size(), 3u);
+  files.insert("day.cap");
+  EXPECT_EQ(FilesHere(), files);
 }
 
 // A record longer than the buffer (an open-order list of tens of thousands)
