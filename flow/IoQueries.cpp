@@ -25,12 +25,12 @@ void SumSlot(const SHA_IO_PRICE& rec, int64_t min_qty, Count what, int side,
     const int64_t v = Magnitude(f.qty);
     if (v < min_qty) continue;
     if (what == Count::kAll) {
-      *(side == 1 ? ask : bid) += v;
+      *(side == SHA_SIDE_ASK ? ask : bid) += v;
       *counted = true;
-    } else if (f.io_tp == -2 || f.io_tp == -3) {
+    } else if (f.io_tp == SHA_IO_CHE_ASK || f.io_tp == SHA_IO_CHE_OVER_ASK) {
       *ask += v;
       *counted = true;
-    } else if (f.io_tp == 2 || f.io_tp == 3) {
+    } else if (f.io_tp == SHA_IO_CHE_BID || f.io_tp == SHA_IO_CHE_OVER_BID) {
       *bid += v;
       *counted = true;
     }
@@ -52,7 +52,7 @@ int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
   int64_t ask = 0;
   int64_t bid = 0;
   bool counted = false;
-  for (int side : {1, -1})
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID})
     for (int i = 0; i < n; ++i) {
       const int p = VisiblePrice(m, side, i);
       const SHA_IO_PRICE* slot = SlotOfLevelPrice(io, p);

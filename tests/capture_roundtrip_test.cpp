@@ -291,24 +291,28 @@ TEST_F(RoundTrip, EnvironmentFaultsLeaveTheHostAsItWas) {
   EXPECT_EQ(shatest::ReadBytes("kept.cap"), "yesterday");
 }
 
-// The example host records its own session when given a file to record
-// into.
+// The example host, unchanged, records its session when SHA_CAPTURE names
+// a file: the recording is a whole capture that replays, and a second run
+// naming the same file goes on unrecorded and leaves the first alone.
 TEST_F(RoundTrip, ExampleHostRecordsItsSession) {
   const std::string example = SHA_EXAMPLE_PATH;
-  const shatest::Output r =
-      Sh(example + " " + SHA_LIBRARY_PATH + " example.cap");
+  const shatest::Output r = Sh("SHA_CAPTURE=example.cap " + example);
   ASSERT_EQ(r.status, 0) << r.out << shatest::ReadFile("stderr.txt");
-  EXPECT_TRUE(shatest::Has(r.out, "recorded into example.cap"));
+  EXPECT_TRUE(shatest::Has(r.out, "walkthrough ok"));
+  const std::string recorded = shatest::ReadBytes("example.cap");
   const shatest::Output check =
       Sh(std::string(SHA_CAPTURE_PATH) + " check example.cap");
   EXPECT_EQ(check.status, 0);
   EXPECT_TRUE(shatest::Has(check.out, "no fault")) << check.out;
-  // A second run would overwrite the first recording: it is refused, and
-  // the host says why.
-  const shatest::Output again =
-      Sh(example + " " + SHA_LIBRARY_PATH + " example.cap");
-  EXPECT_TRUE(shatest::Has(again.out, "example.cap: exists and is not empty"))
-      << again.out;
+  EXPECT_NE(Replay("example.cap"), "");
+
+  const shatest::Output again = Sh("SHA_CAPTURE=example.cap " + example);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(shatest::Has(again.out, "walkthrough ok"));
+  EXPECT_TRUE(shatest::Has(shatest::ReadBytes("sha_debug.txt"),
+                           "not recording: example.cap: exists and is not "
+                           "empty"));
+  EXPECT_TRUE(shatest::ReadBytes("example.cap") == recorded);
 }
 
 // A cancellation of an own order that the host confirmed and the quotes

@@ -1,10 +1,10 @@
 /* A Windows host: loads sha.dll with LoadLibrary as a front-end does,
  * registers two instruments, feeds a few quotes and reads a level back.
  * Exits non-zero when the library misbehaves, so the tests can run it.
- * Usage: sha-example [DLL [CAPTURE]]. With CAPTURE the session is recorded
- * into that file through sha_capture_start; with SHA_CAPTURE=FILE in the
- * environment the library records it from its load on its own. Either way
- * the file is checked once the library is unloaded. */
+ * Usage: sha-example-loadlibrary [DLL [CAPTURE]]. With CAPTURE the session
+ * is recorded into that file through sha_capture_start; with
+ * SHA_CAPTURE=FILE in the environment the library records it from its load
+ * on its own. Either way the file is checked once the library is unloaded. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
