@@ -11,7 +11,10 @@
 //
 // Each runs without flow watches and with one on every instrument, as
 // sha-replay opens them. The time per packet is the replay's time divided
-// by the packets in it; compare the medians of one run as ratios:
+// by the packets in it, on the clock and in processor time (the process's
+// own, which other programs on a busy machine disturb less; the replay
+// runs in one thread, and the system's time for the writes is included);
+// compare the medians of one run as ratios:
 //
 //   capture_bench --benchmark_repetitions=5
 //                 --benchmark_report_aggregates_only=true
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,32 +121,41 @@ void Call(const shacap::Record& r, Mode mode, bool watch) {
   }
 }
 
-// Replays the slice once from a fresh engine; the seconds it took, or -1
-// when the recording failed.
-double ReplayOnce(Mode mode, bool watch, const std::string& path) {
+struct Seconds {
+  double wall = 0;
+  double cpu = 0;  // -1 when the recording failed
+};
+
+// Replays the slice once from a fresh engine.
+Seconds ReplayOnce(Mode mode, bool watch, const std::string& path) {
   shatest::RebuildEngine();
   std::remove(path.c_str());
   const auto start = std::chrono::steady_clock::now();
-  if (mode == kOn && sha_capture_start(path.c_str()) != 1) return -1;
+  const std::clock_t cpu = std::clock();
+  if (mode == kOn && sha_capture_start(path.c_str()) != 1) return {-1, -1};
   for (const auto& r : Day()) Call(r, mode, watch);
-  if (mode == kOn && sha_capture_stop() != 1) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-      .count();
+  if (mode == kOn && sha_capture_stop() != 1) return {-1, -1};
+  Seconds s;
+  s.cpu = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+  s.wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  return s;
 }
 
 // One function per way, so that an instruction count (callgrind) can tell
 // them apart by their inclusive cost.
-[[gnu::noinline]] double ReplayDirect(bool w, const std::string& p) {
+[[gnu::noinline]] Seconds ReplayDirect(bool w, const std::string& p) {
   return ReplayOnce(kDirect, w, p);
 }
-[[gnu::noinline]] double ReplayOff(bool w, const std::string& p) {
+[[gnu::noinline]] Seconds ReplayOff(bool w, const std::string& p) {
   return ReplayOnce(kOff, w, p);
 }
-[[gnu::noinline]] double ReplayOn(bool w, const std::string& p) {
+[[gnu::noinline]] Seconds ReplayOn(bool w, const std::string& p) {
   return ReplayOnce(kOn, w, p);
 }
 
-double Replay(Mode mode, bool watch, const std::string& path) {
+Seconds Replay(Mode mode, bool watch, const std::string& path) {
   switch (mode) {
     case kDirect:
       return ReplayDirect(watch, path);
@@ -166,19 +179,20 @@ void BM_DayReplay(benchmark::State& state) {
   std::size_t packets = 0;
   for (const auto& r : Day()) packets += shacap::IsPacket(r.kind) ? 1 : 0;
   const std::string path = CapturePath();
-  double secs[3] = {};
+  double secs[3] = {}, cpu[3] = {};
   int turn = 0;
   for (auto _ : state) {
     double total = 0;
     for (int k = 0; k < 3; ++k) {
       const Mode mode = static_cast<Mode>((turn + k) % 3);
-      const double t = Replay(mode, watch, path);
-      if (t < 0) {
+      const Seconds t = Replay(mode, watch, path);
+      if (t.cpu < 0) {
         state.SkipWithError(sha_capture_error());
         return;
       }
-      secs[mode] += t;
-      total += t;
+      secs[mode] += t.wall;
+      cpu[mode] += t.cpu;
+      total += t.wall;
     }
     ++turn;
     state.SetIterationTime(total);
@@ -190,6 +204,11 @@ void BM_DayReplay(benchmark::State& state) {
   state.counters["on_us"] = 1e6 * secs[kOn] / n;
   state.counters["off/direct"] = secs[kOff] / secs[kDirect];
   state.counters["on/off"] = secs[kOn] / secs[kOff];
+  state.counters["cpu_direct_us"] = 1e6 * cpu[kDirect] / n;
+  state.counters["cpu_off_us"] = 1e6 * cpu[kOff] / n;
+  state.counters["cpu_on_us"] = 1e6 * cpu[kOn] / n;
+  state.counters["cpu_off/direct"] = cpu[kOff] / cpu[kDirect];
+  state.counters["cpu_on/off"] = cpu[kOn] / cpu[kOff];
   // Recording the last replay again gives the size of what it wrote.
   ReplayOnce(kOn, watch, path);
   state.counters["bytes_per_packet"] =
@@ -216,7 +235,7 @@ int main(int argc, char** argv) {
     const std::string path = CapturePath();
     Day();
     for (Mode mode : {kDirect, kOff, kOn})
-      std::printf("%d: %.3f s\n", mode, Replay(mode, false, path));
+      std::printf("%d: %.3f s\n", mode, Replay(mode, false, path).wall);
     std::remove(path.c_str());
     return 0;
   }

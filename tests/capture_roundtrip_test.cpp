@@ -253,13 +253,13 @@ TEST_F(RoundTrip, EnvironmentFaultsLeaveTheHostAsItWas) {
     const char* reason;  // in the log line; nullptr: no line at all
   };
   const Case cases[] = {
-      {"set but empty", "", nullptr},
-      {"a folder that is not there", "no/such/folder/day.cap",
-       "no/such/folder/day.cap: "},
-      {"a file holding data", "kept.cap", "kept.cap: exists and is not empty"},
-      {"a folder", ".", ".: "},
+    {"set but empty", "", nullptr},
+    {"a folder that is not there", "no/such/folder/day.cap",
+     "no/such/folder/day.cap: "},
+    {"a file holding data", "kept.cap", "kept.cap: exists and is not empty"},
+    {"a folder", ".", ".: "},
 #if !defined(_WIN32)
-      {"a full disk", "/dev/full", "/dev/full: write: No space left on device"},
+    {"a full disk", "/dev/full", "/dev/full: write: No space left on device"},
 #endif
   };
   const auto files_here = [] {
@@ -274,8 +274,8 @@ TEST_F(RoundTrip, EnvironmentFaultsLeaveTheHostAsItWas) {
     SCOPED_TRACE(c.what);
     std::remove("sha_debug.txt");
     const std::set<std::string> before = files_here();
-    EXPECT_EQ(Replay("--no-flow sim.cap", "SHA_CAPTURE='" +
-                                              std::string(c.value) + "' "),
+    EXPECT_EQ(Replay("--no-flow sim.cap",
+                     "SHA_CAPTURE='" + std::string(c.value) + "' "),
               plain);
     EXPECT_EQ(files_here(), before);
     const std::string log = shatest::ReadBytes("sha_debug.txt");

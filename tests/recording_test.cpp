@@ -54,7 +54,8 @@ class Recording : public shatest::FreshEngine {
 
 std::vector<Call> CallsIn(const std::string& path) {
   std::string error;
-  std::vector<Call> calls = shatest::ReadCalls(shatest::ReadBytes(path), &error);
+  std::vector<Call> calls =
+      shatest::ReadCalls(shatest::ReadBytes(path), &error);
   EXPECT_EQ(error, "") << path;
   return calls;
 }
