@@ -209,10 +209,10 @@ const char kExpectedReport[] =
     090010 amend  11 at 35120 to 35115
 
 == quantity ahead against the ground truth
-  estimator       samples   located        MAE  within 10%
-  engine              184     100.0%       0.00      100.0%
-  risk-averse         184     100.0%       0.11       99.5%
-  probabilistic       184     100.0%       6.90       82.1%
+  estimator       samples   located        MAE      bias  within 10%  in range
+  engine              184     100.0%       0.00     +0.00      100.0%         -
+  risk-averse         184     100.0%       0.11     +0.11       99.5%         -
+  probabilistic       184     100.0%       6.90     -6.84       82.1%         -
   per order (MAE / within 10%: engine, risk-averse, probabilistic):
     10000010 ord 1001: 7 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
     10000010 ord 1003: 60 samples, 0.0 / 100%, 0.3 / 98%, 21.2 / 45%

@@ -41,20 +41,24 @@ std::string MaeText(const Accuracy& a) {
 }
 
 std::string AccuracyText(const char* name, const Accuracy& a) {
-  return Fmt("  %-14s %8llu %9.1f%% %10s %10.1f%%\n", name,
+  return Fmt("  %-14s %8llu %9.1f%% %10s %9s %10.1f%% %9s\n", name,
              static_cast<unsigned long long>(a.samples), 100 * a.LocatedShare(),
              a.located ? Fmt("%.2f", a.Mae()).c_str() : "-",
-             100 * a.WithinShare());
+             a.located ? Fmt("%+.2f", a.Bias()).c_str() : "-",
+             100 * a.WithinShare(),
+             a.ranged ? Fmt("%.1f%%", 100 * a.InRangeShare()).c_str() : "-");
 }
 
 constexpr size_t kOrdersShown = 20;
 
 std::string AccuracyJson(const Accuracy& a) {
   return Fmt(
-      "{\"samples\":%llu,\"located\":%llu,\"mae\":%s,\"within_10pct\":%s}",
+      "{\"samples\":%llu,\"located\":%llu,\"mae\":%s,\"bias\":%s,"
+      "\"within_10pct\":%s,\"in_range\":%s}",
       static_cast<unsigned long long>(a.samples),
       static_cast<unsigned long long>(a.located), Num(a.Mae()).c_str(),
-      Num(a.WithinShare()).c_str());
+      Num(a.Bias()).c_str(), Num(a.WithinShare()).c_str(),
+      a.ranged ? Num(a.InRangeShare()).c_str() : "null");
 }
 
 }  // namespace
@@ -63,9 +67,17 @@ void Accuracy::Add(bool ok, double estimate, double truth) {
   ++samples;
   if (!ok) return;
   ++located;
-  double err = std::fabs(estimate - truth);
-  abs_error += err;
-  if (err <= 0.1 * truth + 1e-9) ++within;
+  double err = estimate - truth;
+  abs_error += std::fabs(err);
+  signed_error += err;
+  if (std::fabs(err) <= 0.1 * truth + 1e-9) ++within;
+}
+
+void Accuracy::Add(bool ok, double estimate, double low, double high,
+                   double truth) {
+  ranged = true;
+  Add(ok, estimate, truth);
+  if (ok && low <= truth && truth <= high) ++in_range;
 }
 
 std::string RenderText(const Report& r, size_t max_entries) {
@@ -159,7 +171,8 @@ std::string RenderText(const Report& r, size_t max_entries) {
   }
   if (r.has_truth) {
     o += "\n== quantity ahead against the ground truth\n";
-    o += "  estimator       samples   located        MAE  within 10%\n";
+    o += "  estimator       samples   located        MAE      bias  within 10%"
+         "  in range\n";
     o += AccuracyText("engine", r.overall.engine);
     o += AccuracyText("risk-averse", r.overall.risk_averse);
     o += AccuracyText("probabilistic", r.overall.probabilistic);

@@ -79,13 +79,21 @@ struct InstrumentView {
 struct Accuracy {
   uint64_t samples = 0;
   uint64_t located = 0;
-  double abs_error = 0;  // summed over located samples
-  uint64_t within = 0;   // located and within 10 percent
+  double abs_error = 0;     // summed over located samples
+  double signed_error = 0;  // estimate less truth, summed likewise
+  uint64_t within = 0;      // located and within 10 percent
+  bool ranged = false;      // the estimator gives a range [low, high]
+  uint64_t in_range = 0;    // located with the truth inside the range
 
   void Add(bool ok, double estimate, double truth);
+  void Add(bool ok, double estimate, double low, double high, double truth);
   double Mae() const { return located ? abs_error / double(located) : 0; }
+  double Bias() const { return located ? signed_error / double(located) : 0; }
   double WithinShare() const {
     return samples ? double(within) / double(samples) : 0;
+  }
+  double InRangeShare() const {
+    return samples ? double(in_range) / double(samples) : 0;
   }
   double LocatedShare() const {
     return samples ? double(located) / double(samples) : 0;
