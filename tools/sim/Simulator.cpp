@@ -6,8 +6,8 @@
 #include <cstring>
 #include <queue>
 
-#include "base/LogTexts.h"
 #include "sha.h"
+#include "sha_gubun.h"
 
 namespace shasim {
 namespace {
@@ -244,7 +244,7 @@ void Simulator::Execute(Instrument* inst, int side, int32_t price,
     for (const OwnOrder& o : inst->own) {
       if (o.ord_no == fills[i].ord_no) remn = o.qty;
     }
-    EmitReal(inst, sha::text::kGubunChegyul, 1, 0, fills[i].ord_no, oside,
+    EmitReal(inst, SHA_GUBUN_CHEGYUL, 1, 0, fills[i].ord_no, oside,
              price, 0, fills[i].qty, remn);
   }
 }
