@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "ownorders/EstimateLimits.h"
+#include "base/Capacity.h"
 
 namespace sha::est {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "ownorders/CancelLaw.h"
-#include "ownorders/EstimateLimits.h"
+#include "base/Capacity.h"
 #include "ownorders/SizeBook.h"
 
 namespace sha::est {

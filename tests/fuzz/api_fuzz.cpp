@@ -539,6 +539,26 @@ void Session::Call(int op) {
                            out.empty() ? nullptr : out.data());
       break;
     }
+    case kGetQueueEstimate: {
+      Account(account);
+      const int ord_no = OrdNo();
+      // A record exactly as large as it claims, so any write past its
+      // size is one past the allocation.
+      const int small = Small();
+      const size_t size = small < 0 ? 2 : small >= 13
+                                             ? sizeof(SHA_QUEUE_ESTIMATE)
+                                             : static_cast<size_t>(small) * 8;
+      std::vector<unsigned char> bytes(std::max<size_t>(size, 4));
+      const int32_t claimed = static_cast<int32_t>(size);
+      std::memcpy(bytes.data(), &claimed, sizeof claimed);
+      sha_get_queue_estimate(
+          account, ord_no,
+          reinterpret_cast<SHA_QUEUE_ESTIMATE*>(bytes.data()));
+      break;
+    }
+    case kSetQueueEstimate:
+      sha_set_queue_estimate(Small() & 1);
+      break;
     default:
       break;
   }
