@@ -139,6 +139,10 @@ std::string RenderText(const Report& r, size_t max_entries) {
         o += Fmt("; risk-averse %.0f, probabilistic %.0f", ov.risk_averse,
                  ov.probabilistic);
       }
+      if (ov.has_queue_estimate) {
+        o += Fmt("; estimate %.0f [%.0f, %.0f]", ov.estimate, ov.estimate_low,
+                 ov.estimate_high);
+      }
       o += "\n";
     }
     if (!in.power.unavailable.empty()) {
@@ -176,8 +180,12 @@ std::string RenderText(const Report& r, size_t max_entries) {
     o += AccuracyText("engine", r.overall.engine);
     o += AccuracyText("risk-averse", r.overall.risk_averse);
     o += AccuracyText("probabilistic", r.overall.probabilistic);
-    o +=
-        "  per order (MAE / within 10%: engine, risk-averse, probabilistic):\n";
+    if (r.has_queue_estimate) o += AccuracyText("estimate", r.overall.estimate);
+    o += r.has_queue_estimate
+             ? "  per order (MAE / within 10%: engine, risk-averse, "
+               "probabilistic, estimate):\n"
+             : "  per order (MAE / within 10%: engine, risk-averse, "
+               "probabilistic):\n";
     size_t shown = 0;
     for (const OrderAccuracy& a : r.orders) {
       if (shown++ == kOrdersShown) {
@@ -187,12 +195,17 @@ std::string RenderText(const Report& r, size_t max_entries) {
       }
       o += Fmt(
           "    %d ord %d: %llu samples, %s / %.0f%%, %s / %.0f%%, "
-          "%s / %.0f%%\n",
+          "%s / %.0f%%",
           a.code, a.ord_no, static_cast<unsigned long long>(a.engine.samples),
           MaeText(a.engine).c_str(), 100 * a.engine.WithinShare(),
           MaeText(a.risk_averse).c_str(), 100 * a.risk_averse.WithinShare(),
           MaeText(a.probabilistic).c_str(),
           100 * a.probabilistic.WithinShare());
+      if (r.has_queue_estimate) {
+        o += Fmt(", %s / %.0f%%", MaeText(a.estimate).c_str(),
+                 100 * a.estimate.WithinShare());
+      }
+      o += "\n";
     }
   }
   return o;
@@ -259,6 +272,11 @@ std::string RenderJson(const Report& r) {
         o += ",\"risk_averse\":" + Num(ov.risk_averse) +
              ",\"probabilistic\":" + Num(ov.probabilistic);
       }
+      if (ov.has_queue_estimate) {
+        o += ",\"estimate\":" + Num(ov.estimate) +
+             ",\"estimate_low\":" + Num(ov.estimate_low) +
+             ",\"estimate_high\":" + Num(ov.estimate_high);
+      }
       o += "}";
     }
     o += "],\"power\":";
@@ -288,15 +306,20 @@ std::string RenderJson(const Report& r) {
   if (r.has_truth) {
     o += ",\"accuracy\":{\"engine\":" + AccuracyJson(r.overall.engine) +
          ",\"risk_averse\":" + AccuracyJson(r.overall.risk_averse) +
-         ",\"probabilistic\":" + AccuracyJson(r.overall.probabilistic) +
-         ",\"orders\":[";
+         ",\"probabilistic\":" + AccuracyJson(r.overall.probabilistic);
+    if (r.has_queue_estimate)
+      o += ",\"estimate\":" + AccuracyJson(r.overall.estimate);
+    o += ",\"orders\":[";
     for (size_t i = 0; i < r.orders.size(); ++i) {
       const OrderAccuracy& a = r.orders[i];
       o += Fmt("%s{\"code\":%d,\"ord_no\":%d,\"engine\":", i ? "," : "", a.code,
                a.ord_no) +
            AccuracyJson(a.engine) +
            ",\"risk_averse\":" + AccuracyJson(a.risk_averse) +
-           ",\"probabilistic\":" + AccuracyJson(a.probabilistic) + "}";
+           ",\"probabilistic\":" + AccuracyJson(a.probabilistic);
+      if (r.has_queue_estimate)
+        o += ",\"estimate\":" + AccuracyJson(a.estimate);
+      o += "}";
     }
     o += "]}";
   }

@@ -40,6 +40,8 @@ struct OwnView {
   bool has_estimates = false;
   double risk_averse = 0;
   double probabilistic = 0;
+  bool has_queue_estimate = false;  // the library's, while it locates it
+  double estimate = 0, estimate_low = 0, estimate_high = 0;
 };
 
 struct PowerView {
@@ -104,6 +106,7 @@ struct OrderAccuracy {
   int32_t code = 0;
   int32_t ord_no = 0;
   Accuracy engine, risk_averse, probabilistic;
+  Accuracy estimate;  // the library's queue estimate, with its range
 };
 
 struct Report {
@@ -117,6 +120,7 @@ struct Report {
   std::vector<std::pair<std::string, uint64_t>> skipped;
   std::vector<InstrumentView> instruments;
   bool has_truth = false;
+  bool has_queue_estimate = false;  // the library exports one
   std::vector<OrderAccuracy> orders;
   OrderAccuracy overall;
 };
