@@ -12,7 +12,9 @@ set -euo pipefail
 install_cross() {
   local cross=()
   [ -f /usr/src/googletest/CMakeLists.txt ] || cross+=(googletest)
-  [ -d /usr/lib/gcc/x86_64-linux-gnu/12/32 ] || cross+=(g++-multilib)
+  # Without the 32-bit runtime gcc names libgcc.a bare, not a file.
+  [ -f "$(gcc -m32 -print-libgcc-file-name 2>/dev/null)" ] ||
+    cross+=(g++-multilib)
   command -v i686-w64-mingw32-g++-posix >/dev/null ||
     cross+=(g++-mingw-w64-i686-posix)
   command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
