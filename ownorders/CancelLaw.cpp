@@ -27,15 +27,6 @@ constexpr double kLikelihoodFloor = 1e-200;
 constexpr double kPriorFloorShare = 0.02;
 constexpr int kPriorMinEvidence = 3;
 
-double Lookup(const float* t, double x) {
-  if (x <= 0) return 0;
-  if (x >= 1) return 1;
-  const double p = x * kLawTable;
-  int k = static_cast<int>(p);
-  if (k >= kLawTable) k = kLawTable - 1;
-  return t[k] + (t[k + 1] - t[k]) * (p - k);
-}
-
 }  // namespace
 
 LawShapes::LawShapes() {
@@ -61,8 +52,6 @@ const LawShapes& LawShapes::Get() {
   static const LawShapes shapes;
   return shapes;
 }
-
-double LawShapes::F(int shape, double x) const { return Lookup(f_[shape], x); }
 
 LawPrior::LawPrior() {
   for (double& v : w) v = 1.0 / kLawShapes;
@@ -116,8 +105,6 @@ void CancelLaw::Refresh(const LawPrior& prior) {
   prior_version_ = prior.version;
   unrefreshed_ = 0;
 }
-
-double CancelLaw::F(double x) const { return Lookup(mix_, x); }
 
 double CancelLaw::BackShare() const {
   const LawShapes& shapes = LawShapes::Get();

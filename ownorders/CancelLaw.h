@@ -21,11 +21,22 @@
 
 namespace sha::est {
 
+// A tabulated law at x, linear between its kLawTable + 1 points; inline, as
+// a cancellation looks a few thousand up.
+inline double LawLookup(const float* t, double x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const double p = x * kLawTable;
+  int k = static_cast<int>(p);
+  if (k >= kLawTable) k = kLawTable - 1;
+  return t[k] + (t[k + 1] - t[k]) * (p - k);
+}
+
 // The grid of shapes, tabulated once at kLawTable + 1 points.
 class LawShapes {
  public:
   static const LawShapes& Get();
-  double F(int shape, double x) const;
+  double F(int shape, double x) const { return LawLookup(f_[shape], x); }
   double Mean(int shape) const { return mean_[shape]; }
   const float* Table(int shape) const { return f_[shape]; }
 
@@ -51,7 +62,7 @@ class CancelLaw {
   // changed; cheap otherwise.
   void Refresh(const LawPrior& prior);
   // Share of cancellations striking below x, as of the last Refresh.
-  double F(double x) const;
+  double F(double x) const { return LawLookup(mix_, x); }
   // Mean position of a cancellation, 0 at the head, 1 at the back.
   double BackShare() const;
   // Posterior weights of the shapes for a prior.

@@ -54,6 +54,13 @@ int Lowest(uint64_t m) {
   return n;
 }
 
+// Equal particles give equal hypotheses (predicted_fill takes no part).
+bool SameQueue(const Particle& a, const Particle& b) {
+  return a.ahead == b.ahead && a.lump == b.lump &&
+         a.lump_orders == b.lump_orders && a.ahead_known == b.ahead_known &&
+         a.behind_known == b.behind_known;
+}
+
 uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; }
 
 }  // namespace
@@ -280,8 +287,9 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   double all = 0, partial = 0, weighed = 0;
   double unseen_a_sum = 0, full_a_sum = 0, unseen_b_sum = 0, full_b_sum = 0;
 
-  for (int i = 0; i < kShadowParticles; ++i) {
-    const Particle& x = p_[i];
+  // Every way one hypothesis of the queue may have lost the decrease,
+  // with its weight under the instrument's law, into the scratch row i.
+  auto build = [&](const Particle& x, int i) {
     const int known_a = Count(x.ahead_known), known_b = Count(x.behind_known);
     const double na = x.lump_orders + known_a;
     const double n = na + 1 + known_b;
@@ -325,15 +333,37 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       }
     }
     s.count[i] = k;
-    double t = 0, part = 0;
+    double t = 0;
     double* w = s.weight[i];
     for (int q = 0; q < k; ++q) {
       w[q] = std::max(0.0, law.F(h[q].hi) - law.F(h[q].lo)) * h[q].size;
       t += w[q];
     }
     s.total[i] = t;
+  };
+
+  // Resampling leaves runs of equal particles: one of a run weighs the
+  // decrease for all (the sums below take the same terms in the same
+  // order either way).
+  double ev_total[kLawShapes], ev_share[kLawShapes];
+  int ev_from = -1;
+  for (int i = 0; i < kShadowParticles; ++i) {
+    const Particle& x = p_[i];
+    if (i > 0 && SameQueue(x, p_[i - 1])) {
+      s.count[i] = s.count[i - 1];
+      std::memcpy(s.hyp[i], s.hyp[i - 1], sizeof(Hyp) * s.count[i]);
+      std::memcpy(s.weight[i], s.weight[i - 1], sizeof(double) * s.count[i]);
+      s.total[i] = s.total[i - 1];
+    } else {
+      build(x, i);
+    }
+    const int k = s.count[i];
+    const Hyp* h = s.hyp[i];
+    const double* w = s.weight[i];
+    const double t = s.total[i];
     all += t;
     if (!(t > 0)) continue;
+    double part = 0;
     for (int q = 0; q < k; ++q) {
       const double v = w[q] / t;
       switch (h[q].kind) {
@@ -365,20 +395,26 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     // The same decrease under every shape of the grid.
     if (i % kEvidenceStride == 0) {
       ++samples;
-      for (int g = 0; g < kLawShapes; ++g) {
-        double tt = 0, ta = 0;
-        for (int q = 0; q < k; ++q) {
-          const double v = shapes.F(g, h[q].hi) - shapes.F(g, h[q].lo);
-          const double vv = v > 0 ? v * h[q].size : 0;
-          tt += vv;
-          if (IsAhead(h[q].kind)) ta += vv;
+      if (ev_from < 0 || !SameQueue(x, p_[ev_from])) {
+        ev_from = i;
+        for (int g = 0; g < kLawShapes; ++g) {
+          double tt = 0, ta = 0;
+          for (int q = 0; q < k; ++q) {
+            const double v = shapes.F(g, h[q].hi) - shapes.F(g, h[q].lo);
+            const double vv = v > 0 ? v * h[q].size : 0;
+            tt += vv;
+            if (IsAhead(h[q].kind)) ta += vv;
+          }
+          ev_total[g] = tt;
+          ev_share[g] = tt > 0 ? ta / tt : 0;
         }
-        like[g] += tt;
-        ahead_share[g] += tt > 0 ? ta / tt : 0;
+      }
+      for (int g = 0; g < kLawShapes; ++g) {
+        like[g] += ev_total[g];
+        ahead_share[g] += ev_share[g];
       }
     }
   }
-
   if (!(all > 0)) {
     // Nothing explains the decrease (several orders at once, or a queue
     // seen again after a while): split it by quantity.
