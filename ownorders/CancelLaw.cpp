@@ -39,6 +39,7 @@ LawShapes::LawShapes() {
         f_[g][k] =
             static_cast<float>((1 - kUniformBlend) * v + kUniformBlend * x);
       }
+      for (int k = 0; k <= kLawTable; ++k) by_point_[k][g] = f_[g][k];
       // Mean position = the integral of 1 - F, by the trapezoid rule.
       double m = 0;
       for (int k = 0; k < kLawTable; ++k)

@@ -37,12 +37,28 @@ class LawShapes {
  public:
   static const LawShapes& Get();
   double F(int shape, double x) const { return LawLookup(f_[shape], x); }
+  // F(g, x) of every shape g into out[kLawShapes], each the very value F
+  // gives, from a table laid out by point so the shapes are read in a row.
+  void FAll(double x, double* out) const {
+    if (x <= 0 || x >= 1) {
+      for (int g = 0; g < kLawShapes; ++g) out[g] = x <= 0 ? 0 : 1;
+      return;
+    }
+    const double p = x * kLawTable;
+    int k = static_cast<int>(p);
+    if (k >= kLawTable) k = kLawTable - 1;
+    const double frac = p - k;
+    const float* lo = by_point_[k];
+    const float* hi = by_point_[k + 1];
+    for (int g = 0; g < kLawShapes; ++g) out[g] = lo[g] + (hi[g] - lo[g]) * frac;
+  }
   double Mean(int shape) const { return mean_[shape]; }
   const float* Table(int shape) const { return f_[shape]; }
 
  private:
   LawShapes();
   float f_[kLawShapes][kLawTable + 1];
+  float by_point_[kLawTable + 1][kLawShapes];  // f_ transposed
   double mean_[kLawShapes];
 };
 

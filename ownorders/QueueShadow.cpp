@@ -39,20 +39,12 @@ constexpr double kGolden = 0.6180339887498949;
 
 double Frac(double x) { return x - std::floor(x); }
 
-int Count(uint64_t m) {
-  int n = 0;
-  for (; m != 0; m &= m - 1) ++n;
-  return n;
-}
+// The compilers of every target have these (one instruction where the
+// machine has it, a short table walk otherwise).
+int Count(uint64_t m) { return __builtin_popcountll(m); }
 
-int Lowest(uint64_t m) {
-  int n = 0;
-  while ((m & 1) == 0) {
-    m >>= 1;
-    ++n;
-  }
-  return n;
-}
+// m != 0.
+int Lowest(uint64_t m) { return __builtin_ctzll(m); }
 
 // Equal particles give equal hypotheses (predicted_fill takes no part).
 bool SameQueue(const Particle& a, const Particle& b) {
@@ -397,17 +389,21 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       ++samples;
       if (ev_from < 0 || !SameQueue(x, p_[ev_from])) {
         ev_from = i;
-        for (int g = 0; g < kLawShapes; ++g) {
-          double tt = 0, ta = 0;
-          for (int q = 0; q < k; ++q) {
-            const double v = shapes.F(g, h[q].hi) - shapes.F(g, h[q].lo);
+        double ta[kLawShapes], f_hi[kLawShapes], f_lo[kLawShapes];
+        for (int g = 0; g < kLawShapes; ++g) ev_total[g] = ta[g] = 0;
+        for (int q = 0; q < k; ++q) {
+          shapes.FAll(h[q].hi, f_hi);
+          shapes.FAll(h[q].lo, f_lo);
+          const bool ahead = IsAhead(h[q].kind);
+          for (int g = 0; g < kLawShapes; ++g) {
+            const double v = f_hi[g] - f_lo[g];
             const double vv = v > 0 ? v * h[q].size : 0;
-            tt += vv;
-            if (IsAhead(h[q].kind)) ta += vv;
+            ev_total[g] += vv;
+            if (ahead) ta[g] += vv;
           }
-          ev_total[g] = tt;
-          ev_share[g] = tt > 0 ? ta / tt : 0;
         }
+        for (int g = 0; g < kLawShapes; ++g)
+          ev_share[g] = ev_total[g] > 0 ? ta[g] / ev_total[g] : 0;
       }
       for (int g = 0; g < kLawShapes; ++g) {
         like[g] += ev_total[g];
