@@ -59,6 +59,7 @@ bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
   sha::book::CopyBlockIn(*module, block);
   KeepConsistentLinks(*module, GetSHAModule(module->m_code) == module);
   RealignWatches(*module);
+  m_estimate.BookReplaced(module->m_code);
   return true;
 }
 
