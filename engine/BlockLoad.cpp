@@ -63,7 +63,7 @@ bool Load(TShaEngine& engine, TStockHogaModule* module, _sha_data* block) {
   sha::book::CopyBlockIn(*module, block);
   KeepConsistentLinks(*module, engine.GetSHAModule(module->m_code) == module);
   RealignWatches(*module);
-  m_estimate.BookReplaced(module->m_code);
+  engine.m_estimate.BookReplaced(module->m_code);
   return true;
 }
 
