@@ -7,6 +7,7 @@
 #include "base/TzList.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
+#include "ownorders/QueueEstimate.h"
 #include "sha.h"
 
 class TStockHogaModule;
@@ -106,6 +107,10 @@ class SHA_CLASS TShaEngine {
 
   // The open orders grouped by code; regrouped whenever the registry changes.
   sha::own::MicheIndex m_micheIndex;
+
+  // The queue-position estimate beside the queue model (on unless switched
+  // off); it reads the books and the registry and changes neither.
+  sha::est::Estimator m_estimate;
 
  private:
   void RemoveModuleAt(int index);

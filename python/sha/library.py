@@ -91,7 +91,11 @@ EXPORTS = [
      [c_int, _P(c_int), c_int, _P(R.SHA_DIST_ITEM)]),
     ("sha_ch_get_power", c_int, [c_int, c_int, c_int, _P(R.SHA_IO_POWER)]),
     ("sha_get_ch_power_ratio", c_int, [c_int, c_int, c_int, c_int]),
-    # Additions beyond the host interface: recording the calls
+    # Additions beyond the host interface
+    ("sha_get_queue_estimate", c_int,
+     [c_char_p, c_int, _P(R.SHA_QUEUE_ESTIMATE)]),
+    ("sha_set_queue_estimate", c_int, [c_int]),
+    # recording the calls
     ("sha_capture_start", c_int, [c_char_p]),
     ("sha_capture_stop", c_int, []),
     ("sha_capture_error", c_char_p, []),
