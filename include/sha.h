@@ -697,10 +697,6 @@ SHA_EXPORT _sha_detail* sha_get_detail_by_orderno(const char* account,
  * refused code or no module. */
 SHA_EXPORT int sha_get_prv_chegyul_detail(int code, int min_qty, int side,
                                           _sha_detail* out);
-/* The trace record of a live order record, else null. */
-SHA_EXPORT SHA_TRACE_INFO* sha_get_trace_info(const SHA_MICHE_INFO* rec);
-/* The live order linked at a queue entry, else null. */
-SHA_EXPORT SHA_MICHE_INFO* sha_get_linked_miche(const _sha_detail* entry);
 
 /* ---- Flow watches -------------------------------------------------------- */
 
@@ -772,6 +768,12 @@ SHA_EXPORT int sha_get_ch_power_ratio(int code, int filter, int level_cnt,
                                       int handle);
 
 /* ---- Additions beyond the host interface -------------------------------- */
+
+/* Following the 4-byte pointer fields in any build (convention 6): the
+ * trace record of a live order record, else null. */
+SHA_EXPORT SHA_TRACE_INFO* sha_get_trace_info(const SHA_MICHE_INFO* rec);
+/* The live order linked at a queue entry, else null. */
+SHA_EXPORT SHA_MICHE_INFO* sha_get_linked_miche(const _sha_detail* entry);
 
 /* The queue-position estimate, kept beside the queue model and never
  * changing it: for each open order, what probably stands ahead of it and
