@@ -21,7 +21,7 @@ own::Ledger LedgerOf(TShaEngine& e) {
   return own::Ledger{e.m_pOrder,        e.m_pJubsu,        e.m_pMiche,
                      &e.m_micheIndex,  &e.m_orderWaiting, &e.m_jubsuWaiting,
                      &e.m_nMicheSet,   &e.m_bDebug,       &ModuleOfCode,
-                     &e};
+                     &e,               &e.m_estimate};
 }
 
 }  // namespace sha

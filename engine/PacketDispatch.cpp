@@ -1,6 +1,7 @@
 // Market-data packets from the host to their instrument's module. Each
 // analysis runs under a catch-all guard: a packet that fails is logged and
 // dropped, and the host's call still returns normally.
+#include "base/Capacity.h"
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
@@ -48,6 +49,7 @@ void TShaEngine::UpdateHoga(_sha_hoga_packet* packet) {
   }
   InspectSeqNo(code, packet->hoga_time);
   SetMySeqNo(code);
+  m_estimate.AfterQuote(sha::LedgerOf(*this), *module, sha::kStockLevels);
 }
 
 void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
@@ -59,6 +61,7 @@ void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
   } catch (...) {
     LogWrite(sha::text::kSiseException, packet->code, packet->time);
   }
+  m_estimate.AfterTrade(*module);
 }
 
 void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
@@ -73,6 +76,7 @@ void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
   }
   InspectSeqNo(code, packet->hoga_time);
   SetMySeqNo(code);
+  m_estimate.AfterQuote(sha::LedgerOf(*this), *module, sha::kFoLevels);
 }
 
 void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
@@ -84,4 +88,5 @@ void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
   } catch (...) {
     LogWrite(sha::text::kSiseException, packet->code, packet->time);
   }
+  m_estimate.AfterTrade(*module);
 }

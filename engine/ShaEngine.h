@@ -8,6 +8,7 @@
 #include "engine/RegistryIndex.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
+#include "ownorders/QueueEstimate.h"
 #include "sha.h"
 
 class TStockHogaModule;
@@ -114,6 +115,10 @@ class SHA_CLASS TShaEngine {
   // What a walk of m_pShaModule and m_pShaHandle would find, by code and
   // by pair.
   sha::RegistryIndex m_registryIndex;
+
+  // The queue-position estimate beside the queue model (on unless switched
+  // off); it reads the books and the registry and changes neither.
+  sha::est::Estimator m_estimate;
 
  private:
   // Removing a slot of either list, and telling the index.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ownorders/Ledger.h"
+#include "ownorders/QueueEstimate.h"
 
 namespace sha::own {
 
@@ -20,7 +21,12 @@ void ForEachOfCode(const Ledger& l, int code, F&& f) {
 }
 
 // Every mutator of the registry ends here, so the index is current before
-// the next quote and tracking allocates nothing.
-inline void RegistryChanged(const Ledger& l) { l.by_code->Sync(*l.open); }
+// the next quote and tracking allocates nothing; live when a real-time
+// event made the change, so an order new to the registry has just been
+// queued.
+inline void RegistryChanged(const Ledger& l, bool live = false) {
+  l.by_code->Sync(*l.open);
+  if (l.estimate != nullptr) l.estimate->Sync(l, live);
+}
 
 }  // namespace sha::own

@@ -6,6 +6,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
+#include "base/Recording.h"
 #include "base/Wrap32.h"
 #include "orderbook/CancelInfo.h"
 #include "ownorders/CodeWalk.h"
@@ -58,6 +59,7 @@ void ReleaseAt(const Ledger& l, int index) {
 }  // namespace
 
 void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
+  capture::Real(event);
   if (event == nullptr || IsRefusedCode(event->code)) return;
   const SHA_REAL_INFO& e = *event;
   const bool chegyul = IsGubun(e, text::kGubunChegyul);
@@ -79,6 +81,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     const int i = FindUnexecuted(l, e.account, e.ord_no, e.rcv_time);
     if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
+      if (l.estimate != nullptr) l.estimate->Fill(rec, e.che_qty);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
       if (rec->che_remn_qty <= 0) {
@@ -129,7 +132,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
       ReleaseAt(l, at);
     }
   }
-  RegistryChanged(l);
+  RegistryChanged(l, true);
 }
 
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
@@ -137,10 +140,11 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (FindByOrdNo(l, event->account, event->ord_no) != nullptr) return;
   if (event->price == 0) return;
   AppendOpen(l, MakeFromEvent(*event, event->order_qty, time));
-  RegistryChanged(l);
+  RegistryChanged(l, true);
 }
 
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
+  capture::Order(event);
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
   SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, 0);
@@ -148,6 +152,7 @@ void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
 }
 
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
+  capture::Jubsu(event);
   if (event == nullptr || l.sent->Count == 0) return;
   int s = 0;
   if (SHA_MICHE_INFO* first = At(*l.sent, 0))

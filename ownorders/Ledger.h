@@ -13,6 +13,10 @@
 #include "ownorders/WaitingIndex.h"
 #include "sha.h"
 
+namespace sha::est {
+class Estimator;
+}  // namespace sha::est
+
 namespace sha::own {
 
 struct Ledger {
@@ -27,6 +31,7 @@ struct Ledger {
   // The module registered under a code, or null.
   ModuleState* (*module_of)(void* owner, int code);
   void* owner;
+  est::Estimator* estimate;  // the queue-position estimate beside the queue
 };
 
 inline ModuleState* ModuleOf(const Ledger& l, int code) {
