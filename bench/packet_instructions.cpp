@@ -4,7 +4,8 @@
 // prints instructions per packet.
 //
 //   valgrind --tool=callgrind --collect-atstart=no
-//       packet_instructions stock-quote|watches-4|quiet-4|orders-10|orders-0 [packets]
+//       packet_instructions stock-quote|watches-4|quiet-4|orders-10|orders-0
+//       |orders-10-no-estimate|orders-0-no-estimate [packets]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,8 +67,11 @@ long FourWatches(long packets, int step) {
 }
 
 // The tracking benchmark's quote packet with ten registered orders, five of
-// the instrument (BM_QuotePacket/10/1), or with none (BM_QuotePacket/0/1).
-long TrackedQuotes(long packets, int orders) {
+// the instrument (BM_QuotePacket/10/1), or with none (BM_QuotePacket/0/1);
+// with the queue-position estimate on, as by default, or off, to tell the
+// tracking's own cost.
+long TrackedQuotes(long packets, int orders, bool estimate) {
+  sha_set_queue_estimate(estimate ? 1 : 0);
   shabench::Setup(orders, true);
   _sha_hoga_packet a = shabench::TrackedQuote(100100, 200);
   _sha_hoga_packet b = shabench::TrackedQuote(100101, 210);
@@ -85,12 +89,17 @@ int main(int argc, char** argv) {
   if (scenario == "stock-quote") counted = StockQuotes(packets);
   if (scenario == "watches-4") counted = FourWatches(packets, 100);
   if (scenario == "quiet-4") counted = FourWatches(packets, 100000);
-  if (scenario == "orders-10") counted = TrackedQuotes(packets, 10);
-  if (scenario == "orders-0") counted = TrackedQuotes(packets, 0);
+  if (scenario == "orders-10") counted = TrackedQuotes(packets, 10, true);
+  if (scenario == "orders-0") counted = TrackedQuotes(packets, 0, true);
+  if (scenario == "orders-10-no-estimate")
+    counted = TrackedQuotes(packets, 10, false);
+  if (scenario == "orders-0-no-estimate")
+    counted = TrackedQuotes(packets, 0, false);
   if (counted < 0) {
     std::fprintf(stderr,
                  "usage: packet_instructions "
-                 "stock-quote|watches-4|quiet-4|orders-10|orders-0 [packets]\n");
+                 "stock-quote|watches-4|quiet-4|orders-10|orders-0|"
+                 "orders-10-no-estimate|orders-0-no-estimate [packets]\n");
     return 2;
   }
   std::printf("%s: %ld packets counted\n", scenario.c_str(), counted);

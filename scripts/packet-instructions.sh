@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per packet under callgrind for the benchmark scenarios whose
 # times PERFORMANCE.md quotes: the stock quote, the quote packet with four
-# flow watches and the quote packet with ten registered own orders (beside
-# it the same packet with none). Counts
+# flow watches (busy, and quiet) and the quote packet with ten registered
+# own orders (beside it the same packet with none), with the queue-position
+# estimate on as by default and off. Counts
 # do not move with the load of a shared machine, so they are the figure to
 # compare between builds.
 #
@@ -19,7 +20,8 @@ fi
 [ -x "$prog" ] || cmake --build "$build" --target packet_instructions
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for scenario in stock-quote watches-4 quiet-4 orders-10 orders-0; do
+for scenario in stock-quote watches-4 quiet-4 orders-10 orders-0 \
+  orders-10-no-estimate orders-0-no-estimate; do
   out="$work/$scenario.out"
   counted=$(valgrind --tool=callgrind --collect-atstart=no \
     --callgrind-out-file="$out" "$prog" "$scenario" "$packets" 2>/dev/null |
@@ -29,6 +31,6 @@ for scenario in stock-quote watches-4 quiet-4 orders-10 orders-0; do
     echo "$scenario: no count" >&2
     exit 1
   fi
-  printf '%-12s %10d instructions per packet (%d packets)\n' "$scenario" \
+  printf '%-22s %10d instructions per packet (%d packets)\n' "$scenario" \
     $((total / counted)) "$counted"
 done
