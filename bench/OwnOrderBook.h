@@ -36,6 +36,10 @@ inline _sha_hoga_packet TrackedQuote(int time, int bump) {
 // spread over instruments that have no module.
 inline void Setup(int orders, bool indexed) {
   TShaEngine& engine = TheEngine();
+  // The lists are cleared behind the registry's back: the queue-position
+  // estimate, if on, is switched off meanwhile so that it forgets the
+  // orders of an earlier benchmark, and on again it starts from these.
+  const int estimate_was_on = sha_set_queue_estimate(0);
   sha_delete(kTrackedCode);
   engine.ClearList(engine.m_pMiche);
   engine.m_micheIndex.SetEnabled(indexed);
@@ -57,6 +61,7 @@ inline void Setup(int orders, bool indexed) {
     m.rcv_time = 100005 + i % 10;
   }
   if (orders > 0) sha_set_miche(kAccount, orders, list.data());
+  sha_set_queue_estimate(estimate_was_on);
 }
 
 }  // namespace shabench
