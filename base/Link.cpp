@@ -8,8 +8,8 @@
 namespace sha {
 
 LinkId LinkTable::IdOf(const void* p) const {
-  auto it = ids_.find(p);
-  return it == ids_.end() ? 0 : it->second;
+  const LinkId* id = ids_.Find(p);
+  return id == nullptr ? 0 : *id;
 }
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -17,11 +17,13 @@ LinkId LinkTable::IdOf(const void* p) const {
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
   LinkId id = static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-  ids_[p] = id;
+  LinkId* bound = ids_.FindOrAdd(p);
+  if (bound == nullptr) return 0;
+  *bound = id;
   return id;
 }
 
-void LinkTable::Unbind(const void* p) { ids_.erase(p); }
+void LinkTable::Unbind(const void* p) { ids_.Erase(p); }
 
 void LinkTable::Retire(void* memory) {
   retired_.push_back(memory);
@@ -53,26 +55,31 @@ constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
 
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
+  LinkId* bound = ids_.FindOrAdd(p);
+  if (bound == nullptr) return 0;
   std::uint32_t index;
   if (free_.size() > static_cast<std::size_t>(kQuarantinedSlots)) {
     index = free_.front();
     free_.pop_front();
   } else {
-    if (slots_.size() >= kIndexMask) return 0;
+    if (slots_.size() >= kIndexMask) {
+      ids_.Erase(p);
+      return 0;
+    }
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
   }
   slots_[index].p = p;
   LinkId id = (slots_[index].gen << kIndexBits) | (index + 1);
-  ids_[p] = id;
+  *bound = id;
   return id;
 }
 
 void LinkTable::Unbind(const void* p) {
-  auto it = ids_.find(p);
-  if (it == ids_.end()) return;
-  std::uint32_t index = (it->second & kIndexMask) - 1;
-  ids_.erase(it);
+  const LinkId* id = ids_.Find(p);
+  if (id == nullptr) return;
+  std::uint32_t index = (*id & kIndexMask) - 1;
+  ids_.Erase(p);
   Slot& s = slots_[index];
   s.p = nullptr;
   if (++s.gen < kGenLimit) free_.push_back(index);  // else retired for good
@@ -93,13 +100,6 @@ namespace {
 LinkRegistry* g_tables = nullptr;
 
 LinkRegistry& Tables() { return *g_tables; }
-
-// A field's value as a table key, whether it holds a pointer or an id.
-template <typename T>
-LinkId FieldId(T* p) {
-  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-}
-inline LinkId FieldId(std::uint32_t id) { return id; }
 
 template <typename T>
 T* Make(LinkTable& table) {
@@ -144,7 +144,7 @@ void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 
 SHA_MICHE_INFO* Order(const _sha_detail& entry) {
   return static_cast<SHA_MICHE_INFO*>(
-      Tables().orders.Resolve(FieldId(entry.miche)));
+      Tables().orders.Resolve(FieldValue(entry.miche)));
 }
 
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
@@ -156,6 +156,10 @@ void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
 #endif
 }
 
+LinkId OrderField(const SHA_MICHE_INFO* rec) {
+  return rec == nullptr ? 0 : Tables().orders.IdOf(rec);
+}
+
 bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
   return rec != nullptr && HasLink(entry) && Order(entry) == rec;
 }
@@ -163,7 +167,7 @@ bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return nullptr;
   return static_cast<SHA_TRACE_INFO*>(
-      Tables().traces.Resolve(FieldId(rec->trace)));
+      Tables().traces.Resolve(FieldValue(rec->trace)));
 }
 
 void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
@@ -178,7 +182,7 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
 _sha_data* Block(const SHA_TRACE_INFO* trace) {
   if (trace == nullptr) return nullptr;
   return static_cast<_sha_data*>(
-      Tables().blocks.Resolve(FieldId(trace->hoga_data)));
+      Tables().blocks.Resolve(FieldValue(trace->hoga_data)));
 }
 
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {

@@ -35,11 +35,13 @@ int TzList::Add(int key, int key2, void* item) {
     committed_ = grow;
   }
   slots[Count] = TzSlot{item, key, key2};
+  ++version_;
   return Count++;
 }
 
 int TzList::Delete(int index) {
   if (index < 0 || index >= Count) return Count;
+  ++version_;
   std::memmove(&slots[index], &slots[index + 1],
                sizeof(TzSlot) * static_cast<std::size_t>(Count - index - 1));
   return --Count;
@@ -48,6 +50,7 @@ int TzList::Delete(int index) {
 void TzList::Clear() {
   for (int i = 0; i < Count; ++i) slots[i] = TzSlot{nullptr, 0, 0};
   Count = 0;
+  ++version_;
 }
 
 int TzList::Find(int key) const {
@@ -95,6 +98,7 @@ int TzList::Sort() {
   for (int i = 0; i + 1 < Count && ordered; ++i)
     ordered = OrdNo(slots[i]) <= OrdNo(slots[i + 1]);
   if (ordered) return 1;
+  ++version_;
   std::vector<void*> items(static_cast<std::size_t>(Count));
   for (int i = 0; i < Count; ++i) items[i] = slots[i].Item;
   auto by_no = [](void* a, void* b) {

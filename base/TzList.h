@@ -45,6 +45,11 @@ class TzList {
   bool IsFull() const { return Count >= sha::kListSlots || slots == nullptr; }
   bool Valid() const { return slots != nullptr; }
 
+  // Moves on with every change of the slots (an addition, a deletion, a
+  // clearing, a sort that moved an Item), so an index kept beside the list
+  // can tell that it missed one.
+  unsigned Version() const { return version_; }
+
  private:
   TzSlot* slots;
 
@@ -53,4 +58,5 @@ class TzList {
 
  private:
   std::size_t committed_;  // bytes of slots that may be written
+  unsigned version_ = 0;
 };

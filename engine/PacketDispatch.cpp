@@ -23,14 +23,15 @@ constexpr Texts kFoSiseTexts = {sha::text::kUpdateFOSiseNoModule,
                                 sha::text::kUpdateFOSiseNoModuleIndex};
 
 TStockHogaModule* FindModule(TShaEngine& engine, int code, const Texts& t) {
-  const int at = engine.m_pShaModule->Find(code);
-  if (at < 0) {
+  bool held;
+  TStockHogaModule* module =
+      engine.m_registryIndex.Module(*engine.m_pShaModule, code, &held);
+  if (!held) {
     engine.LogWrite(t.no_module, code);
     return nullptr;
   }
-  auto* module =
-      static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(at));
-  if (module == nullptr) engine.LogWrite(t.no_module_at, code, at);
+  if (module == nullptr)
+    engine.LogWrite(t.no_module_at, code, engine.m_pShaModule->Find(code));
   return module;
 }
 

@@ -40,22 +40,20 @@ struct EventTexts {
   char buy_sell_tp[sizeof(SHA_REAL_INFO::buy_sell_tp) + 1];
 };
 
-// Index of the last registry record of the account with that number.
-int FindFromBack(const TzList& list, const char* account, int ord_no) {
-  for (int i = list.Count - 1; i >= 0; --i) {
-    SHA_MICHE_INFO* rec = At(list, i);
-    if (rec != nullptr && rec->ord_no == ord_no && OfAccount(rec, account))
-      return i;
-  }
-  return -1;
+// Releasing an acceptance: slot gone, the index told, freed with its trace.
+void DeleteAcceptedAt(const Ledger& l, int index) {
+  SHA_MICHE_INFO* rec = At(*l.accepted, index);
+  l.accepted->Delete(index);
+  l.accepted_waiting->Removed(*l.accepted, rec);
+  FreeRecord(rec);
 }
 
-// Releasing a registry record: unlinked, freed with its trace, slot gone.
+// Releasing a registry record: unlinked, slot gone, freed with its trace.
 void ReleaseAt(const Ledger& l, int index) {
   SHA_MICHE_INFO* rec = At(*l.open, index);
   Unlocate(l, rec);
+  DeleteOpenAt(l, index);
   FreeRecord(rec);
-  l.open->Delete(index);
 }
 
 }  // namespace
@@ -79,25 +77,24 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
         texts.buy_sell_tp);
     l.open->Sort();
   } else if (chegyul) {
-    for (int i = 0; i < l.open->Count; ++i) {
+    // Executions are applied once per execution time.
+    const int i = FindUnexecuted(l, e.account, e.ord_no, e.rcv_time);
+    if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
-      if (rec == nullptr || rec->ord_no != e.ord_no ||
-          !OfAccount(rec, e.account) || rec->last_che_time == e.rcv_time)
-        continue;
       if (l.estimate != nullptr) l.estimate->Fill(rec, e.che_qty);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
-      if (rec->che_remn_qty > 0) break;
-      Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code, e.ord_no,
-          e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
-      ReleaseAt(l, i);
-      break;
+      if (rec->che_remn_qty <= 0) {
+        Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code,
+            e.ord_no, e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
+        ReleaseAt(l, i);
+      }
     }
   } else if (IsGubun(e, text::kGubunHwakin) &&
              (e.order_gubun == SHA_ORDER_AMEND ||
               e.order_gubun == SHA_ORDER_CANCEL)) {
     const bool amend = e.order_gubun == SHA_ORDER_AMEND;
-    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
+    const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, at);
       PendOwnCancel(l, event);
@@ -129,7 +126,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
           texts.buy_sell_tp);
     }
   } else if (IsGubun(e, text::kGubunGeobu) && fresh) {
-    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
+    const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       PendOwnCancel(l, event);
       ReleaseAt(l, at);
@@ -140,9 +137,9 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
 
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (event == nullptr) return;
-  if (FindFromBack(*l.open, event->account, event->ord_no) >= 0) return;
+  if (FindByOrdNo(l, event->account, event->ord_no) != nullptr) return;
   if (event->price == 0) return;
-  Append(*l.open, MakeFromEvent(*event, event->order_qty, time));
+  AppendOpen(l, MakeFromEvent(*event, event->order_qty, time));
   RegistryChanged(l, true);
 }
 
@@ -150,7 +147,8 @@ void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
   capture::Order(event);
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
-  Append(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
+  SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, 0);
+  if (Append(*l.sent, rec)) l.sent_waiting->Appended(*l.sent, rec);
 }
 
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
@@ -162,7 +160,8 @@ void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   else
     l.sent->Delete(0);
   WithdrawOwnCancel(l, event);
-  Append(*l.accepted, MakeFromEvent(*event, event->che_remn_qty, s));
+  SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, s);
+  if (Append(*l.accepted, rec)) l.accepted_waiting->Appended(*l.accepted, rec);
 }
 
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
@@ -177,8 +176,7 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
           !OfAccount(rec, e.account))
         continue;
       const int r = rec->inspect_time;
-      FreeRecord(rec);
-      l.accepted->Delete(i);
+      DeleteAcceptedAt(l, i);
       return r;
     }
     return 0;
@@ -192,8 +190,7 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
           (rec->ord_no != e.org_ord_no && rec->ord_no != e.ord_no))
         continue;
       if (rec->order_qty > 0) r = rec->inspect_time;
-      FreeRecord(rec);
-      l.accepted->Delete(i);
+      DeleteAcceptedAt(l, i);
     }
     return r;
   }

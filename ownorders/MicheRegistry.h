@@ -28,6 +28,22 @@ int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out);
 // Releases the account's records.
 void ClearAccount(const Ledger& l, const char* account);
 
+// Where the index answers, these are constant time; each gives what a walk
+// of the registry from index 0 (FindLastOrdNo: from its end) gives.
+// The slot of the last record of the account with that order number, or -1.
+int FindLastOrdNo(const Ledger& l, const char* account, int ord_no);
+// The slot of the first record of the account with that order number whose
+// last execution time is not the given one, or -1.
+int FindUnexecuted(const Ledger& l, const char* account, int ord_no,
+                   int che_time);
+
+// Appends a record to the registry (releasing it when the registry is
+// full), and tells the index.
+bool AppendOpen(const Ledger& l, SHA_MICHE_INFO* rec);
+// Deletes a slot of the registry and tells the index; the record stays the
+// caller's to release.
+void DeleteOpenAt(const Ledger& l, int index);
+
 int CountOpen(const Ledger& l);
 // 1 once a list was loaded, else 0.
 int WasLoaded(const Ledger& l);

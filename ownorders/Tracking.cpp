@@ -11,6 +11,41 @@ namespace sha::own {
 namespace {
 
 constexpr long long kCaptureWindowSecs = 10;
+constexpr int kKeptStarts = 16;
+
+// The start of a level's search for an order's time, kept for the length
+// of one Track: tracking changes links only, never an entry's time or the
+// entries in use, so the capture of an order that was just presumed starts
+// where its presumption did without searching the level again.
+class StartMemo {
+ public:
+  int Start(const _sha_index& level, int t, StartKind* kind) {
+    for (int i = 0; i < count_; ++i)
+      if (kept_[i].level == &level && kept_[i].t == t) {
+        *kind = kept_[i].kind;
+        return kept_[i].k;
+      }
+    const int k = StartIndex(level, t, kind);
+    if (count_ < kKeptStarts) kept_[count_++] = Kept{&level, t, k, *kind};
+    return k;
+  }
+
+ private:
+  struct Kept {
+    const _sha_index* level;
+    int t;
+    int k;
+    StartKind kind;
+  };
+  Kept kept_[kKeptStarts];
+  int count_ = 0;
+};
+
+int StartOf(StartMemo* memo, const _sha_index& level, int t,
+            StartKind* kind) {
+  return memo != nullptr ? memo->Start(level, t, kind)
+                         : StartIndex(level, t, kind);
+}
 
 // An order is linked from one entry only: whatever entry held it before
 // lets go, wherever it stands in the level.
@@ -21,6 +56,10 @@ void LinkAt(ModuleState& module, _sha_index& level, _sha_detail& entry,
   link::SetBlock(link::Trace(rec), module.m_pData);
 }
 
+void PresumeAt(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module,
+               StartMemo* memo);
+void CaptureAt(SHA_MICHE_INFO* record, ModuleState* module, StartMemo* memo);
+
 }  // namespace
 
 void StampFirstQuote(const Ledger& l, int code, int time) {
@@ -30,17 +69,8 @@ void StampFirstQuote(const Ledger& l, int code, int time) {
         t->track_state == SHA_TRACK_UNLINKED && t->seq_time == 0)
       t->seq_time = time;
   });
-  for (int i = 0; i < l.accepted->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(l.accepted->GetItem(i));
-    if (rec != nullptr && rec->code == code && rec->order_qty > 0 &&
-        rec->inspect_time == 0)
-      rec->inspect_time = time;
-  }
-  for (int i = 0; i < l.sent->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(l.sent->GetItem(i));
-    if (rec != nullptr && rec->code == code && rec->inspect_time == 0)
-      rec->inspect_time = time;
-  }
+  l.accepted_waiting->Stamp(*l.accepted, code, time);
+  l.sent_waiting->Stamp(*l.sent, code, time);
 }
 
 void Track(const Ledger& l, int code) {
@@ -48,26 +78,39 @@ void Track(const Ledger& l, int code) {
   // A module loaded with another code's block holds another instrument's
   // queues: the code's orders are not located there.
   if (module == nullptr || module->m_code != code) return;
+  StartMemo memo;
   ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
     if (t == nullptr) return;
     if (t->track_state == SHA_TRACK_UNLINKED && t->seq_time != 0) {
-      Presume(l, rec, module);
+      PresumeAt(l, rec, module, &memo);
       return;
     }
     _sha_index* level = book::LevelOf(*module, rec->price);
     if (level != nullptr && LinkedAt(*level, rec) >= 0) return;
     t->track_state = SHA_TRACK_UNLINKED;
     t->pos_kind = SHA_POS_NONE;
-    Presume(l, rec, module);
+    PresumeAt(l, rec, module, &memo);
   });
   ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
-    if (t != nullptr && t->pos_kind == SHA_POS_PRESUMED) Capture(rec, module);
+    if (t != nullptr && t->pos_kind == SHA_POS_PRESUMED)
+      CaptureAt(rec, module, &memo);
   });
 }
 
 void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
+  PresumeAt(l, record, module, nullptr);
+}
+
+void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
+  CaptureAt(record, module, nullptr);
+}
+
+namespace {
+
+void PresumeAt(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module,
+               StartMemo* memo) {
   if (module == nullptr || !link::IsLiveOrder(record)) return;
   SHA_TRACE_INFO* t = link::Trace(record);
   if (t == nullptr) return;
@@ -79,7 +122,7 @@ void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
   const int n = book::EntryCount(*level);
   if (n == 0) return;
   StartKind kind;
-  int k = StartIndex(*level, t->seq_time, &kind);
+  int k = StartOf(memo, *level, t->seq_time, &kind);
   if (kind == StartKind::kNewestOlder) k = 0;
   if (kind == StartKind::kNone) k = n - 1;
   for (int j = k; j >= 0; --j) {
@@ -93,7 +136,7 @@ void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
   }
 }
 
-void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
+void CaptureAt(SHA_MICHE_INFO* record, ModuleState* module, StartMemo* memo) {
   if (module == nullptr || !link::IsLiveOrder(record)) return;
   SHA_TRACE_INFO* t = link::Trace(record);
   if (t == nullptr || t->seq_time <= 0) return;
@@ -102,7 +145,7 @@ void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
   int k = 0;
   if (book::EntryCount(*level) != 1) {
     StartKind kind;
-    k = StartIndex(*level, t->seq_time, &kind);
+    k = StartOf(memo, *level, t->seq_time, &kind);
     if (kind != StartKind::kAt) return;
   }
   const long long since = Secs(t->seq_time);
@@ -123,6 +166,8 @@ void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
     return;
   }
 }
+
+}  // namespace
 
 void Unlocate(const Ledger& l, SHA_MICHE_INFO* record) {
   if (!link::IsLiveOrder(record)) return;
