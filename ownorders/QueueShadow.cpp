@@ -30,21 +30,26 @@ struct Hyp {
 };
 
 constexpr int kMaxHyp = 6 + 2 * kShadowMatches;
-// Particles whose queues the law's evidence is taken from: a few suffice,
-// as the cloud mostly agrees on where the order stands.
-constexpr int kEvidenceStride = kShadowParticles / 4;
 // A spread of the revealed quantity the cut model cannot explain anyway.
 constexpr double kFillSlack = 0.02;
 constexpr double kGolden = 0.6180339887498949;
 
 double Frac(double x) { return x - std::floor(x); }
 
-// The compilers of every target have these (one instruction where the
-// machine has it, a short table walk otherwise).
-int Count(uint64_t m) { return __builtin_popcountll(m); }
+// Bits set, in a dozen inline operations: the builtin is a library call
+// on targets built without the population-count instruction.
+int Count(uint64_t m) {
+  m = m - ((m >> 1) & 0x5555555555555555ull);
+  m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((m * 0x0101010101010101ull) >> 56);
+}
+
+// The compilers of every target have these.
 
 // m != 0.
 int Lowest(uint64_t m) { return __builtin_ctzll(m); }
+int Highest(uint64_t m) { return 63 - __builtin_clzll(m); }
 
 // Equal particles give equal hypotheses (predicted_fill takes no part).
 bool SameQueue(const Particle& a, const Particle& b) {
@@ -194,6 +199,7 @@ void QueueShadow::KeepFilled() {
 void QueueShadow::Quote(int64_t others, const Context& ctx) {
   if (!placed_) return;
   if (others < 0) others = 0;
+  if (idle() && others == others_) return;  // every step below keeps all
   int64_t expected = others_ - (pending_trade_ - pending_fill_);
   if (expected < 0) expected = 0;
   if (pending_trade_ > 0 && pending_fill_ == 0) {
@@ -228,15 +234,20 @@ void QueueShadow::OwnAheadCut(int64_t qty) {
 void QueueShadow::Compact() {
   uint64_t any = 0;
   for (const Particle& x : p_) any |= x.behind_known;
-  int to[kShadowEntries], w = 0;
-  for (int j = 0; j < behind_count_; ++j) {
-    to[j] = (any >> j & 1) ? w : -1;
-    if (to[j] >= 0) behind_[w++] = behind_[j];
-  }
+  if (any == Below(behind_count_)) return;  // every one still queued somewhere
+  const uint64_t gone = Below(behind_count_) & ~any;
+  int w = 0;
+  for (int j = 0; j < behind_count_; ++j)
+    if (any >> j & 1) behind_[w++] = behind_[j];
+  // Each gone slot, the highest first, closes up the slots above it; no
+  // particle holds a gone one.
   for (Particle& x : p_) {
-    uint64_t m = 0;
-    for (int j = 0; j < behind_count_; ++j)
-      if ((x.behind_known >> j & 1) && to[j] >= 0) m |= uint64_t{1} << to[j];
+    uint64_t m = x.behind_known;
+    for (uint64_t g = gone; g != 0;) {
+      const int j = Highest(g);
+      m = (m & Below(j)) | ((m >> 1) & ~Below(j));
+      g &= ~(uint64_t{1} << j);
+    }
     x.behind_known = m;
   }
   behind_count_ = w;
@@ -273,9 +284,13 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   }
   ++events_;
   const double off = Frac(events_ * kGolden);
+  // Until the first fill, how much of the decrease each shape of the grid
+  // would put ahead; one particle's hypotheses give it, as the cloud
+  // mostly agrees on where the order stands. After the fill nothing reads
+  // it, and a cancellation is weighed under the instrument's law alone.
   const LawShapes& shapes = LawShapes::Get();
-  double like[kLawShapes] = {}, ahead_share[kLawShapes] = {};
-  int samples = 0;
+  double ev_share[kLawShapes];
+  bool shared = filled_, have_share = false;
   double all = 0, partial = 0, weighed = 0;
   double unseen_a_sum = 0, full_a_sum = 0, unseen_b_sum = 0, full_b_sum = 0;
 
@@ -285,11 +300,12 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     const int known_a = Count(x.ahead_known), known_b = Count(x.behind_known);
     const double na = x.lump_orders + known_a;
     const double n = na + 1 + known_b;
+    const double per = 1 / n;  // a position in orders, as a share
     const int64_t a = x.ahead, b = others_ - x.ahead;
     Hyp* h = s.hyp[i];
     int k = 0;
     if (a >= qty) {
-      const double lump_hi = x.lump_orders / n;
+      const double lump_hi = x.lump_orders * per;
       if (x.lump > 0) {
         if (x.lump >= qty) h[k++] = {0, lump_hi, (1 - pi) * pmf, kLumpOrder, -1};
         h[k++] = {0, lump_hi, pi * cutp, kLumpCut, -1};
@@ -298,15 +314,15 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         double cut = 0;
         for (uint64_t m = x.ahead_known & larger_a; m != 0; m &= m - 1)
           cut += 1.0 / (ahead_[Lowest(m)] - 1.0);
-        if (cut > 0) h[k++] = {lump_hi, na / n, pi * cut / known_a, kAheadCut, -1};
-        h[k++] = {lump_hi, na / n, unseen_a * (1 - pi) * pmf, kAheadUnseen, -1};
+        if (cut > 0) h[k++] = {lump_hi, na * per, pi * cut / known_a, kAheadCut, -1};
+        h[k++] = {lump_hi, na * per, unseen_a * (1 - pi) * pmf, kAheadUnseen, -1};
       }
       int matches = 0;
       for (uint64_t m = x.ahead_known & same_a;
            m != 0 && matches < kShadowMatches; m &= m - 1, ++matches) {
         const int j = Lowest(m);
         const int r = Count(x.ahead_known & Below(j));
-        h[k++] = {(x.lump_orders + r) / n, (x.lump_orders + r + 1) / n,
+        h[k++] = {(x.lump_orders + r) * per, (x.lump_orders + r + 1) * per,
                   1 - pi, kAheadKnown, j};
       }
     }
@@ -314,21 +330,27 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       double cut = 0;
       for (uint64_t m = x.behind_known & larger_b; m != 0; m &= m - 1)
         cut += 1.0 / (behind_[Lowest(m)] - 1.0);
-      if (cut > 0) h[k++] = {(na + 1) / n, 1, pi * cut / known_b, kBehindCut, -1};
-      h[k++] = {(na + 1) / n, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, -1};
+      if (cut > 0) h[k++] = {(na + 1) * per, 1, pi * cut / known_b, kBehindCut, -1};
+      h[k++] = {(na + 1) * per, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, -1};
       int matches = 0;
       for (uint64_t m = x.behind_known & same_b;
            m != 0 && matches < kShadowMatches; m &= m - 1, ++matches) {
         const int j = Lowest(m);
         const int r = Count(x.behind_known & Below(j));
-        h[k++] = {(na + 1 + r) / n, (na + 2 + r) / n, 1 - pi, kBehindKnown, j};
+        h[k++] = {(na + 1 + r) * per, (na + 2 + r) * per, 1 - pi, kBehindKnown,
+                  j};
       }
     }
     s.count[i] = k;
     double t = 0;
     double* w = s.weight[i];
+    // Orders of consecutive ranks share an end: its value is read once.
+    double last_x = -1, last_f = 0;
     for (int q = 0; q < k; ++q) {
-      w[q] = std::max(0.0, law.F(h[q].hi) - law.F(h[q].lo)) * h[q].size;
+      const double f_lo = h[q].lo == last_x ? last_f : law.F(h[q].lo);
+      last_x = h[q].hi;
+      last_f = law.F(h[q].hi);
+      w[q] = std::max(0.0, last_f - f_lo) * h[q].size;
       t += w[q];
     }
     s.total[i] = t;
@@ -337,8 +359,6 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   // Resampling leaves runs of equal particles: one of a run weighs the
   // decrease for all (the sums below take the same terms in the same
   // order either way).
-  double ev_total[kLawShapes], ev_share[kLawShapes];
-  int ev_from = -1;
   for (int i = 0; i < kShadowParticles; ++i) {
     const Particle& x = p_[i];
     if (i > 0 && SameQueue(x, p_[i - 1])) {
@@ -356,8 +376,9 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     all += t;
     if (!(t > 0)) continue;
     double part = 0;
+    const double per_t = 1 / t;
     for (int q = 0; q < k; ++q) {
-      const double v = w[q] / t;
+      const double v = w[q] * per_t;
       switch (h[q].kind) {
         case kLumpCut:
         case kAheadCut:
@@ -384,31 +405,32 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     }
     partial += part;
     weighed += 1;
-    // The same decrease under every shape of the grid.
-    if (i % kEvidenceStride == 0) {
-      ++samples;
-      if (ev_from < 0 || !SameQueue(x, p_[ev_from])) {
-        ev_from = i;
-        double ta[kLawShapes], f_hi[kLawShapes], f_lo[kLawShapes];
-        for (int g = 0; g < kLawShapes; ++g) ev_total[g] = ta[g] = 0;
-        for (int q = 0; q < k; ++q) {
-          shapes.FAll(h[q].hi, f_hi);
-          shapes.FAll(h[q].lo, f_lo);
-          const bool ahead = IsAhead(h[q].kind);
-          for (int g = 0; g < kLawShapes; ++g) {
-            const double v = f_hi[g] - f_lo[g];
-            const double vv = v > 0 ? v * h[q].size : 0;
-            ev_total[g] += vv;
-            if (ahead) ta[g] += vv;
-          }
+    if (!shared) {
+      shared = true;
+      double ta[kLawShapes], ev[kLawShapes], f_hi[kLawShapes], f_lo[kLawShapes];
+      for (int g = 0; g < kLawShapes; ++g) ev[g] = ta[g] = 0;
+      // Hypotheses of one weight on one side whose positions adjoin (the
+      // orders of a size, rank by rank) are weighed as one span, so
+      // reading each shape costs two lookups per span, not per order.
+      for (int q = 0; q < k;) {
+        int e = q + 1;
+        while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
+               IsAhead(h[e].kind) == IsAhead(h[q].kind))
+          ++e;
+        shapes.FAll(h[e - 1].hi, f_hi);
+        shapes.FAll(h[q].lo, f_lo);
+        double* into = IsAhead(h[q].kind) ? ta : ev;
+        for (int g = 0; g < kLawShapes; ++g) {
+          const double v = f_hi[g] - f_lo[g];
+          into[g] += v > 0 ? v * h[q].size : 0;
         }
-        for (int g = 0; g < kLawShapes; ++g)
-          ev_share[g] = ev_total[g] > 0 ? ta[g] / ev_total[g] : 0;
+        q = e;
       }
       for (int g = 0; g < kLawShapes; ++g) {
-        like[g] += ev_total[g];
-        ahead_share[g] += ev_share[g];
+        const double total = ev[g] + ta[g];
+        ev_share[g] = total > 0 ? ta[g] / total : 0;
       }
+      have_share = true;
     }
   }
   if (!(all > 0)) {
@@ -476,18 +498,14 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     if (x.ahead < 0) x.ahead = 0;
   }
 
-  if (samples > 0) {
+  if (have_share) {
     for (int g = 0; g < kLawShapes; ++g) {
-      like[g] /= samples;
-      const double pa = ahead_share[g] / samples;
-      if (!filled_) {
-        cut_mean_[g] += static_cast<float>(qty * pa);
-        cut_var_[g] += static_cast<float>(static_cast<double>(qty) * qty *
-                                          pa * (1 - pa));
-      }
+      const double pa = ev_share[g];
+      cut_mean_[g] += static_cast<float>(qty * pa);
+      cut_var_[g] += static_cast<float>(static_cast<double>(qty) * qty *
+                                        pa * (1 - pa));
     }
-    law.Observe(like);
-    if (!filled_) ++cuts_;
+    ++cuts_;
   }
   if (weighed > 0) {
     SizeBook& book = *ctx.sizes;

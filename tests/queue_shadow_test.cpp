@@ -275,7 +275,8 @@ TEST_F(Shadow, UnplacedShadowIgnoresEverything) {
 }
 
 // A queue whose cancellations strike by a known law, many orders long:
-// the cloud learns where they strike and keeps the truth in its range.
+// the executions that end each round teach where they strike, and the
+// cloud keeps the truth in its range.
 struct Synthetic {
   explicit Synthetic(double back, uint64_t seed) : back_(back), x_(seed) {}
   double Uniform() {
@@ -343,6 +344,14 @@ double RunSynthetic(double back, double* learned, double* in_range) {
       covered += lo <= truth && truth <= hi;
       ++samples;
     }
+    // Trades then reach the order: its execution shows what stood ahead.
+    int64_t truth = 0;
+    for (int32_t s : q) {
+      if (s < 0) break;
+      truth += s;
+    }
+    sh.Trade(truth + 5);
+    sh.Fill(5, 10, ctx);
     CancelLaw* laws[] = {&law};
     RefitPrior(&prior, laws, 1);
   }
