@@ -6,6 +6,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
+#include "base/Recording.h"
 #include "base/Wrap32.h"
 #include "orderbook/CancelInfo.h"
 #include "ownorders/CodeWalk.h"
@@ -60,6 +61,7 @@ void ReleaseAt(const Ledger& l, int index) {
 }  // namespace
 
 void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
+  capture::Real(event);
   if (event == nullptr || IsRefusedCode(event->code)) return;
   const SHA_REAL_INFO& e = *event;
   const bool chegyul = IsGubun(e, text::kGubunChegyul);
@@ -145,12 +147,14 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
 }
 
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
+  capture::Order(event);
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
   Append(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
 }
 
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
+  capture::Jubsu(event);
   if (event == nullptr || l.sent->Count == 0) return;
   int s = 0;
   if (SHA_MICHE_INFO* first = At(*l.sent, 0))
