@@ -14,19 +14,22 @@ enum Kind : uint8_t {
   kLumpCut,       // a cut of an order of the lump
   kAheadCut,      // a cut of a known order ahead
   kAheadUnseen,   // an order ahead that no entry stands for
-  kAheadKnown,    // the known order ahead in `slot`
+  kAheadKnown,    // one of the known orders ahead in `slots`
   kBehindCut,     // a cut of a known order behind
   kBehindUnseen,  // an order behind that no entry stands for
-  kBehindKnown,   // the known order behind in `slot`
+  kBehindKnown,   // one of the known orders behind in `slots`
 };
 
 bool IsAhead(Kind k) { return k <= kAheadKnown; }
+
 
 struct Hyp {
   double lo, hi;  // positions, as shares of the queue's orders
   double size;    // chance of the decrease's size there
   Kind kind;
-  int slot;
+  // Known orders of the decrease's size at adjoining ranks, one span:
+  // [lo, hi] is theirs together, each an equal share of it in orders.
+  uint64_t slots;
 };
 
 constexpr int kMaxHyp = 6 + 2 * kShadowMatches;
@@ -59,6 +62,53 @@ bool SameQueue(const Particle& a, const Particle& b) {
 }
 
 uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; }
+
+// The known orders of one side whose size is the decrease's (`same`), as
+// spans of adjoining ranks appended to h[k..]; `first` is the position, in
+// orders, of that side's first known order and `per` the share of one.
+// Returns the new count. At most kShadowMatches orders are weighed.
+int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
+          double per, double size, Kind kind) {
+  int matches = 0, last = -2;
+  // A run of adjoining slots is a run of adjoining ranks: each run costs
+  // one count, whatever its length.
+  for (uint64_t m = known & same; m != 0 && matches < kShadowMatches;) {
+    const int j = Lowest(m);
+    const uint64_t above = ~(m >> j);
+    int len = above == 0 ? 64 - j : Lowest(above);
+    if (len > kShadowMatches - matches) len = kShadowMatches - matches;
+    const uint64_t bits = Below(len) << j;
+    const int r = Count(known & Below(j));
+    if (r == last + 1) {
+      h[k - 1].slots |= bits;
+    } else {
+      if (last >= 0) h[k - 1].hi = (first + last + 1) * per;
+      h[k++] = {(first + r) * per, 0, size, kind, bits};
+    }
+    last = r + len - 1;
+    matches += len;
+    m &= ~bits;
+  }
+  if (last >= 0) h[k - 1].hi = (first + last + 1) * per;
+  return k;
+}
+
+// The order of a span that a draw t within its weight names: the one at
+// whose rank the law's share of the span first covers t, as if each order
+// had been weighed alone.
+uint64_t PickSlot(const Hyp& h, double t, const CancelLaw& law) {
+  uint64_t m = h.slots;
+  const int n = Count(m);
+  if (n > 1) {
+    const double width = (h.hi - h.lo) / n;
+    const double target = law.F(h.lo) + (h.size > 0 ? t / h.size : 1);
+    for (int i = 1; i < n; ++i) {
+      if (law.F(h.lo + i * width) >= target) break;
+      m &= m - 1;
+    }
+  }
+  return m & ~(m - 1);
+}
 
 }  // namespace
 
@@ -274,13 +324,22 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   const double pmf = sz.Pmf(c), cutp = sz.Cut(c);
   const double unseen_a = sz.unseen_ahead(), unseen_b = sz.unseen_behind();
   uint64_t same_a = 0, larger_a = 0, same_b = 0, larger_b = 0;
+  // The chance that a uniform cut of a larger known order leaves c, read
+  // by every particle.
+  double cut_a[kShadowEntries], cut_b[kShadowEntries];
   for (int j = 0; j < ahead_count_; ++j) {
     if (ahead_[j] == c) same_a |= uint64_t{1} << j;
-    if (ahead_[j] > c) larger_a |= uint64_t{1} << j;
+    if (ahead_[j] > c) {
+      larger_a |= uint64_t{1} << j;
+      cut_a[j] = 1.0 / (ahead_[j] - 1.0);
+    }
   }
   for (int j = 0; j < behind_count_; ++j) {
     if (behind_[j] == c) same_b |= uint64_t{1} << j;
-    if (behind_[j] > c) larger_b |= uint64_t{1} << j;
+    if (behind_[j] > c) {
+      larger_b |= uint64_t{1} << j;
+      cut_b[j] = 1.0 / (behind_[j] - 1.0);
+    }
   }
   ++events_;
   const double off = Frac(events_ * kGolden);
@@ -307,39 +366,27 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     if (a >= qty) {
       const double lump_hi = x.lump_orders * per;
       if (x.lump > 0) {
-        if (x.lump >= qty) h[k++] = {0, lump_hi, (1 - pi) * pmf, kLumpOrder, -1};
-        h[k++] = {0, lump_hi, pi * cutp, kLumpCut, -1};
+        if (x.lump >= qty) h[k++] = {0, lump_hi, (1 - pi) * pmf, kLumpOrder, 0};
+        h[k++] = {0, lump_hi, pi * cutp, kLumpCut, 0};
       }
       if (known_a > 0) {
         double cut = 0;
         for (uint64_t m = x.ahead_known & larger_a; m != 0; m &= m - 1)
-          cut += 1.0 / (ahead_[Lowest(m)] - 1.0);
-        if (cut > 0) h[k++] = {lump_hi, na * per, pi * cut / known_a, kAheadCut, -1};
-        h[k++] = {lump_hi, na * per, unseen_a * (1 - pi) * pmf, kAheadUnseen, -1};
+          cut += cut_a[Lowest(m)];
+        if (cut > 0) h[k++] = {lump_hi, na * per, pi * cut / known_a, kAheadCut, 0};
+        h[k++] = {lump_hi, na * per, unseen_a * (1 - pi) * pmf, kAheadUnseen, 0};
       }
-      int matches = 0;
-      for (uint64_t m = x.ahead_known & same_a;
-           m != 0 && matches < kShadowMatches; m &= m - 1, ++matches) {
-        const int j = Lowest(m);
-        const int r = Count(x.ahead_known & Below(j));
-        h[k++] = {(x.lump_orders + r) * per, (x.lump_orders + r + 1) * per,
-                  1 - pi, kAheadKnown, j};
-      }
+      k = Spans(h, k, x.ahead_known, same_a, x.lump_orders, per, 1 - pi,
+                kAheadKnown);
     }
     if (b >= qty && known_b > 0) {
       double cut = 0;
       for (uint64_t m = x.behind_known & larger_b; m != 0; m &= m - 1)
-        cut += 1.0 / (behind_[Lowest(m)] - 1.0);
-      if (cut > 0) h[k++] = {(na + 1) * per, 1, pi * cut / known_b, kBehindCut, -1};
-      h[k++] = {(na + 1) * per, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, -1};
-      int matches = 0;
-      for (uint64_t m = x.behind_known & same_b;
-           m != 0 && matches < kShadowMatches; m &= m - 1, ++matches) {
-        const int j = Lowest(m);
-        const int r = Count(x.behind_known & Below(j));
-        h[k++] = {(na + 1 + r) * per, (na + 2 + r) * per, 1 - pi, kBehindKnown,
-                  j};
-      }
+        cut += cut_b[Lowest(m)];
+      if (cut > 0) h[k++] = {(na + 1) * per, 1, pi * cut / known_b, kBehindCut, 0};
+      h[k++] = {(na + 1) * per, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, 0};
+      k = Spans(h, k, x.behind_known, same_b, na + 1, per, 1 - pi,
+                kBehindKnown);
     }
     s.count[i] = k;
     double t = 0;
@@ -412,17 +459,29 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       // Hypotheses of one weight on one side whose positions adjoin (the
       // orders of a size, rank by rank) are weighed as one span, so
       // reading each shape costs two lookups per span, not per order.
+      // Hypotheses over the same positions are weighed together, and an
+      // end shared with the last span is not read again.
+      double last_x = -1;
       for (int q = 0; q < k;) {
         int e = q + 1;
-        while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
+        double size = h[q].size;
+        while (e < k && h[e].lo == h[q].lo && h[e].hi == h[q].hi &&
                IsAhead(h[e].kind) == IsAhead(h[q].kind))
+          size += h[e++].size;
+        while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
+               size == h[q].size && IsAhead(h[e].kind) == IsAhead(h[q].kind))
           ++e;
-        shapes.FAll(h[e - 1].hi, f_hi);
-        shapes.FAll(h[q].lo, f_lo);
+        if (h[q].lo == last_x) {
+          std::memcpy(f_lo, f_hi, sizeof f_lo);
+        } else {
+          shapes.FAll(h[q].lo, f_lo);
+        }
+        last_x = h[e - 1].hi;
+        shapes.FAll(last_x, f_hi);
         double* into = IsAhead(h[q].kind) ? ta : ev;
         for (int g = 0; g < kLawShapes; ++g) {
           const double v = f_hi[g] - f_lo[g];
-          into[g] += v > 0 ? v * h[q].size : 0;
+          into[g] += v > 0 ? v * size : 0;
         }
         q = e;
       }
@@ -484,11 +543,11 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         x.ahead -= qty;
         break;
       case kAheadKnown:
-        x.ahead_known &= ~(uint64_t{1} << h[q].slot);
+        x.ahead_known &= ~PickSlot(h[q], t, law);
         x.ahead -= qty;
         break;
       case kBehindKnown:
-        x.behind_known &= ~(uint64_t{1} << h[q].slot);
+        x.behind_known &= ~PickSlot(h[q], t, law);
         break;
       case kBehindCut:
       case kBehindUnseen:
