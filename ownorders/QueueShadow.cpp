@@ -69,27 +69,30 @@ uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; 
 // Returns the new count. At most kShadowMatches orders are weighed.
 int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
           double per, double size, Kind kind) {
-  int matches = 0, last = -2;
-  // A run of adjoining slots is a run of adjoining ranks: each run costs
-  // one count, whatever its length.
+  int matches = 0;
+  const uint64_t other = known & ~same;
   for (uint64_t m = known & same; m != 0 && matches < kShadowMatches;) {
     const int j = Lowest(m);
-    const uint64_t above = ~(m >> j);
-    int len = above == 0 ? 64 - j : Lowest(above);
-    if (len > kShadowMatches - matches) len = kShadowMatches - matches;
-    const uint64_t bits = Below(len) << j;
-    const int r = Count(known & Below(j));
-    if (r == last + 1) {
-      h[k - 1].slots |= bits;
-    } else {
-      if (last >= 0) h[k - 1].hi = (first + last + 1) * per;
-      h[k++] = {(first + r) * per, 0, size, kind, bits};
+    // The span runs up to the next known order of another size: the
+    // matches between are of adjoining ranks, however their slots lie.
+    const uint64_t stop = other & ~Below(j);
+    uint64_t run = stop != 0 ? m & Below(Lowest(stop)) : m;
+    m &= ~run;
+    int n = Count(run);
+    if (n > kShadowMatches - matches) {
+      uint64_t keep = 0;
+      for (n = 0; n < kShadowMatches - matches; ++n) {
+        keep |= run & ~(run - 1);
+        run &= run - 1;
+      }
+      run = keep;
+      m = 0;
     }
-    last = r + len - 1;
-    matches += len;
-    m &= ~bits;
+    const int r = Count(known & Below(j));
+    const int last = r + n - 1;
+    h[k++] = {(first + r) * per, (first + last + 1) * per, size, kind, run};
+    matches += n;
   }
-  if (last >= 0) h[k - 1].hi = (first + last + 1) * per;
   return k;
 }
 
@@ -391,12 +394,17 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     s.count[i] = k;
     double t = 0;
     double* w = s.weight[i];
-    // Orders of consecutive ranks share an end: its value is read once.
-    double last_x = -1, last_f = 0;
+    // Hypotheses over the same positions (an order of the lump or a cut
+    // of one, and so on) read the law once; so does an end shared with
+    // the hypothesis before.
+    double last_lo = -1, last_x = -1, last_f = 0, f_lo = 0;
     for (int q = 0; q < k; ++q) {
-      const double f_lo = h[q].lo == last_x ? last_f : law.F(h[q].lo);
-      last_x = h[q].hi;
-      last_f = law.F(h[q].hi);
+      if (h[q].lo != last_lo || h[q].hi != last_x) {
+        f_lo = h[q].lo == last_x ? last_f : law.F(h[q].lo);
+        last_lo = h[q].lo;
+        last_x = h[q].hi;
+        last_f = law.F(h[q].hi);
+      }
       w[q] = std::max(0.0, last_f - f_lo) * h[q].size;
       t += w[q];
     }
