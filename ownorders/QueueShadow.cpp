@@ -80,12 +80,15 @@ int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
     m &= ~run;
     int n = Count(run);
     if (n > kShadowMatches - matches) {
-      uint64_t keep = 0;
-      for (n = 0; n < kShadowMatches - matches; ++n) {
-        keep |= run & ~(run - 1);
-        run &= run - 1;
+      // Only the lowest n are weighed: the least slot below which n lie.
+      n = kShadowMatches - matches;
+      int lo = 1, hi = 64;
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (Count(run & Below(mid)) >= n) hi = mid;
+        else lo = mid + 1;
       }
-      run = keep;
+      run &= Below(lo);
       m = 0;
     }
     const int r = Count(known & Below(j));
@@ -462,14 +465,13 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     weighed += 1;
     if (!shared) {
       shared = true;
-      double ta[kLawShapes], ev[kLawShapes], f_hi[kLawShapes], f_lo[kLawShapes];
+      double ta[kLawShapes], ev[kLawShapes];
       for (int g = 0; g < kLawShapes; ++g) ev[g] = ta[g] = 0;
       // Hypotheses of one weight on one side whose positions adjoin (the
       // orders of a size, rank by rank) are weighed as one span, so
       // reading each shape costs two lookups per span, not per order.
-      // Hypotheses over the same positions are weighed together, and an
-      // end shared with the last span is not read again.
-      double last_x = -1;
+      // Hypotheses over the same positions are weighed together, and
+      // adjoining spans of one weight as one.
       for (int q = 0; q < k;) {
         int e = q + 1;
         double size = h[q].size;
@@ -479,18 +481,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
                size == h[q].size && IsAhead(h[e].kind) == IsAhead(h[q].kind))
           ++e;
-        if (h[q].lo == last_x) {
-          std::memcpy(f_lo, f_hi, sizeof f_lo);
-        } else {
-          shapes.FAll(h[q].lo, f_lo);
-        }
-        last_x = h[e - 1].hi;
-        shapes.FAll(last_x, f_hi);
-        double* into = IsAhead(h[q].kind) ? ta : ev;
-        for (int g = 0; g < kLawShapes; ++g) {
-          const double v = f_hi[g] - f_lo[g];
-          into[g] += v > 0 ? v * size : 0;
-        }
+        shapes.AddSpan(h[q].lo, h[e - 1].hi, size, IsAhead(h[q].kind) ? ta : ev);
         q = e;
       }
       for (int g = 0; g < kLawShapes; ++g) {
