@@ -804,8 +804,8 @@ typedef struct SHA_QUEUE_ESTIMATE {
   double back_share;    /* the instrument's learned mean position of a
                            cancellation in its queue: 0 the head, 0.5 anywhere
                            alike, 1 the back */
-  int32_t evidence;     /* cancellations and executions the instrument's law
-                           has learned from */
+  int32_t evidence;     /* own orders' first executions the instrument's
+                           law has learned from */
   int32_t reserved;     /* 0 */
 } SHA_QUEUE_ESTIMATE;
 #pragma pack(pop)

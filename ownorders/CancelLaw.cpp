@@ -15,8 +15,9 @@ static_assert(kLawShapesA * kLawShapesB == kLawShapes, "grid size");
 constexpr double kUniformBlend = 0.05;
 
 // The mixture is rebuilt after this many observations, or at once when the
-// prior moved; a law changes little between two rebuilds.
-constexpr int kRefreshEvery = 8;
+// prior moved. Each observation is an order's first execution, rare enough
+// to rebuild at every one.
+constexpr int kRefreshEvery = 1;
 
 // Likelihoods are kept relative to the largest; below this a shape is as
 // good as excluded but may still come back.

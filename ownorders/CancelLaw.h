@@ -37,26 +37,39 @@ class LawShapes {
  public:
   static const LawShapes& Get();
   double F(int shape, double x) const { return LawLookup(f_[shape], x); }
-  // F(g, x) of every shape g into out[kLawShapes], each the very value F
-  // gives, from a table laid out by point so the shapes are read in a row.
-  void FAll(double x, double* out) const {
-    if (x <= 0 || x >= 1) {
-      for (int g = 0; g < kLawShapes; ++g) out[g] = x <= 0 ? 0 : 1;
-      return;
+  // into[g] += w * (F(g, hi) - F(g, lo)) for every shape g (nothing where
+  // that is not positive), with the very values F gives, in one pass.
+  void AddSpan(double lo, double hi, double w, double* into) const {
+    const float *lo0, *lo1, *hi0, *hi1;
+    double lo_frac, hi_frac;
+    Row(lo, &lo0, &lo1, &lo_frac);
+    Row(hi, &hi0, &hi1, &hi_frac);
+    for (int g = 0; g < kLawShapes; ++g) {
+      const double v = (hi0[g] + (hi1[g] - hi0[g]) * hi_frac) -
+                       (lo0[g] + (lo1[g] - lo0[g]) * lo_frac);
+      into[g] += v > 0 ? v * w : 0;
     }
-    const double p = x * kLawTable;
-    int k = static_cast<int>(p);
-    if (k >= kLawTable) k = kLawTable - 1;
-    const double frac = p - k;
-    const float* lo = by_point_[k];
-    const float* hi = by_point_[k + 1];
-    for (int g = 0; g < kLawShapes; ++g) out[g] = lo[g] + (hi[g] - lo[g]) * frac;
   }
   double Mean(int shape) const { return mean_[shape]; }
   const float* Table(int shape) const { return f_[shape]; }
 
  private:
   LawShapes();
+  // The two rows of the point table around x and the share between them;
+  // the end rows, which hold exactly 0 and 1, at and beyond the ends.
+  void Row(double x, const float** a, const float** b, double* frac) const {
+    if (x <= 0 || x >= 1) {
+      *a = *b = by_point_[x <= 0 ? 0 : kLawTable];
+      *frac = 0;
+      return;
+    }
+    const double p = x * kLawTable;
+    int k = static_cast<int>(p);
+    if (k >= kLawTable) k = kLawTable - 1;
+    *a = by_point_[k];
+    *b = by_point_[k + 1];
+    *frac = p - k;
+  }
   float f_[kLawShapes][kLawTable + 1];
   float by_point_[kLawTable + 1][kLawShapes];  // f_ transposed
   double mean_[kLawShapes];

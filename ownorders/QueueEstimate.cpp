@@ -15,8 +15,8 @@ namespace sha::est {
 namespace {
 
 // The market's prior is refit from the instruments' laws after this many
-// observations across the market; the laws move slowly between refits.
-constexpr int kRefitEvery = 1024;
+// observations (first executions) across the market.
+constexpr int kRefitEvery = 64;
 
 // An instrument whose size book holds fewer orders than this learns the
 // sizes of the queue an order is placed in.
@@ -162,7 +162,10 @@ void Estimator::Sync(const own::Ledger& l, bool live) {
   }
   for (auto it = orders_.begin(); it != orders_.end();)
     it = it->second->seen ? std::next(it) : orders_.erase(it);
-  for (auto& kv : instruments_) kv.second->orders.clear();
+  for (auto& kv : instruments_) {
+    kv.second->orders.clear();
+    kv.second->own_changed = true;
+  }
   for (auto& kv : orders_) {
     TrackedOrder* t = kv.second.get();
     instruments_[t->code]->orders.push_back(t);
@@ -184,6 +187,7 @@ void Estimator::Fill(const SHA_MICHE_INFO* rec, int qty) {
   auto inst = instruments_.find(t.code);
   if (inst == instruments_.end()) return;
   TrackedInstrument& in = *inst->second;
+  in.own_changed = true;
   const int before = in.law.evidence();
   t.shadow.Fill(qty, t.own, Context{&in.law, &prior_, &in.sizes, scratch_});
   NoteEvidence(before, in.law.evidence());
@@ -234,7 +238,12 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
       if (hdr.hoga[k].medo_price == t.price) shown = hdr.hoga[k].medo_qty;
       else if (hdr.hoga[k].mesu_price == t.price) shown = hdr.hoga[k].mesu_qty;
     }
-    if (shown < 0) continue;  // out of view: nothing learned
+    // Unchanged price, own orders and trades: its quote would change
+    // nothing, so most orders of a packet cost a lookup.
+    const bool same = !in.own_changed && shown == t.shown &&
+                      t.shadow.placed() && t.shadow.idle();
+    t.shown = shown;
+    if (shown < 0 || same) continue;  // out of view: nothing learned
     int64_t after = 0;
     for (size_t j = i + 1; j < in.orders.size(); ++j)
       if (in.orders[j]->price == t.price) after += in.orders[j]->own;
@@ -244,6 +253,7 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
     else
       t.shadow.Quote(others, ctx);
   }
+  in.own_changed = false;
   NoteEvidence(before, in.law.evidence());
 }
 
@@ -267,6 +277,7 @@ void Estimator::BookReplaced(int code) {
   if (found == instruments_.end()) return;
   TrackedInstrument& in = *found->second;
   in.vol_known = false;
+  in.own_changed = true;
   for (TrackedOrder* t : in.orders) {
     t->shadow = QueueShadow();
     t->live = false;

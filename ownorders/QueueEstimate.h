@@ -42,6 +42,7 @@ struct TrackedOrder {
   bool live = false;      // seen arriving: it joined the back of its queue
   bool seen = false;      // scratch of Sync: still in the registry
   int64_t cut = 0;        // scratch of Sync: its own cut since the last
+  int64_t shown = -1;     // its price's quantity in the last quote, -1 none
   QueueShadow shadow;
 };
 
@@ -51,6 +52,9 @@ struct TrackedInstrument {
   SizeBook sizes;
   int32_t vol = 0;  // cumulative volume of the last packet seen
   bool vol_known = false;
+  // An own order of it changed since the last quote (booked, cut, filled,
+  // gone): every order's share of its price is worked out again.
+  bool own_changed = true;
   std::vector<TrackedOrder*> orders;  // by arrival; rebuilt by Sync
 };
 

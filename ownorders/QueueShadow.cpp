@@ -14,37 +14,45 @@ enum Kind : uint8_t {
   kLumpCut,       // a cut of an order of the lump
   kAheadCut,      // a cut of a known order ahead
   kAheadUnseen,   // an order ahead that no entry stands for
-  kAheadKnown,    // the known order ahead in `slot`
+  kAheadKnown,    // one of the known orders ahead in `slots`
   kBehindCut,     // a cut of a known order behind
   kBehindUnseen,  // an order behind that no entry stands for
-  kBehindKnown,   // the known order behind in `slot`
+  kBehindKnown,   // one of the known orders behind in `slots`
 };
 
 bool IsAhead(Kind k) { return k <= kAheadKnown; }
+
 
 struct Hyp {
   double lo, hi;  // positions, as shares of the queue's orders
   double size;    // chance of the decrease's size there
   Kind kind;
-  int slot;
+  // Known orders of the decrease's size at adjoining ranks, one span:
+  // [lo, hi] is theirs together, each an equal share of it in orders.
+  uint64_t slots;
 };
 
 constexpr int kMaxHyp = 6 + 2 * kShadowMatches;
-// Particles whose queues the law's evidence is taken from: a few suffice,
-// as the cloud mostly agrees on where the order stands.
-constexpr int kEvidenceStride = kShadowParticles / 4;
 // A spread of the revealed quantity the cut model cannot explain anyway.
 constexpr double kFillSlack = 0.02;
 constexpr double kGolden = 0.6180339887498949;
 
 double Frac(double x) { return x - std::floor(x); }
 
-// The compilers of every target have these (one instruction where the
-// machine has it, a short table walk otherwise).
-int Count(uint64_t m) { return __builtin_popcountll(m); }
+// Bits set, in a dozen inline operations: the builtin is a library call
+// on targets built without the population-count instruction.
+int Count(uint64_t m) {
+  m = m - ((m >> 1) & 0x5555555555555555ull);
+  m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((m * 0x0101010101010101ull) >> 56);
+}
+
+// The compilers of every target have these.
 
 // m != 0.
 int Lowest(uint64_t m) { return __builtin_ctzll(m); }
+int Highest(uint64_t m) { return 63 - __builtin_clzll(m); }
 
 // Equal particles give equal hypotheses (predicted_fill takes no part).
 bool SameQueue(const Particle& a, const Particle& b) {
@@ -54,6 +62,59 @@ bool SameQueue(const Particle& a, const Particle& b) {
 }
 
 uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; }
+
+// The known orders of one side whose size is the decrease's (`same`), as
+// spans of adjoining ranks appended to h[k..]; `first` is the position, in
+// orders, of that side's first known order and `per` the share of one.
+// Returns the new count. At most kShadowMatches orders are weighed.
+int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
+          double per, double size, Kind kind) {
+  int matches = 0;
+  const uint64_t other = known & ~same;
+  for (uint64_t m = known & same; m != 0 && matches < kShadowMatches;) {
+    const int j = Lowest(m);
+    // The span runs up to the next known order of another size: the
+    // matches between are of adjoining ranks, however their slots lie.
+    const uint64_t stop = other & ~Below(j);
+    uint64_t run = stop != 0 ? m & Below(Lowest(stop)) : m;
+    m &= ~run;
+    int n = Count(run);
+    if (n > kShadowMatches - matches) {
+      // Only the lowest n are weighed: the least slot below which n lie.
+      n = kShadowMatches - matches;
+      int lo = 1, hi = 64;
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (Count(run & Below(mid)) >= n) hi = mid;
+        else lo = mid + 1;
+      }
+      run &= Below(lo);
+      m = 0;
+    }
+    const int r = Count(known & Below(j));
+    const int last = r + n - 1;
+    h[k++] = {(first + r) * per, (first + last + 1) * per, size, kind, run};
+    matches += n;
+  }
+  return k;
+}
+
+// The order of a span that a draw t within its weight names: the one at
+// whose rank the law's share of the span first covers t, as if each order
+// had been weighed alone.
+uint64_t PickSlot(const Hyp& h, double t, const CancelLaw& law) {
+  uint64_t m = h.slots;
+  const int n = Count(m);
+  if (n > 1) {
+    const double width = (h.hi - h.lo) / n;
+    const double target = law.F(h.lo) + (h.size > 0 ? t / h.size : 1);
+    for (int i = 1; i < n; ++i) {
+      if (law.F(h.lo + i * width) >= target) break;
+      m &= m - 1;
+    }
+  }
+  return m & ~(m - 1);
+}
 
 }  // namespace
 
@@ -194,6 +255,7 @@ void QueueShadow::KeepFilled() {
 void QueueShadow::Quote(int64_t others, const Context& ctx) {
   if (!placed_) return;
   if (others < 0) others = 0;
+  if (idle() && others == others_) return;  // every step below keeps all
   int64_t expected = others_ - (pending_trade_ - pending_fill_);
   if (expected < 0) expected = 0;
   if (pending_trade_ > 0 && pending_fill_ == 0) {
@@ -228,15 +290,20 @@ void QueueShadow::OwnAheadCut(int64_t qty) {
 void QueueShadow::Compact() {
   uint64_t any = 0;
   for (const Particle& x : p_) any |= x.behind_known;
-  int to[kShadowEntries], w = 0;
-  for (int j = 0; j < behind_count_; ++j) {
-    to[j] = (any >> j & 1) ? w : -1;
-    if (to[j] >= 0) behind_[w++] = behind_[j];
-  }
+  if (any == Below(behind_count_)) return;  // every one still queued somewhere
+  const uint64_t gone = Below(behind_count_) & ~any;
+  int w = 0;
+  for (int j = 0; j < behind_count_; ++j)
+    if (any >> j & 1) behind_[w++] = behind_[j];
+  // Each gone slot, the highest first, closes up the slots above it; no
+  // particle holds a gone one.
   for (Particle& x : p_) {
-    uint64_t m = 0;
-    for (int j = 0; j < behind_count_; ++j)
-      if ((x.behind_known >> j & 1) && to[j] >= 0) m |= uint64_t{1} << to[j];
+    uint64_t m = x.behind_known;
+    for (uint64_t g = gone; g != 0;) {
+      const int j = Highest(g);
+      m = (m & Below(j)) | ((m >> 1) & ~Below(j));
+      g &= ~(uint64_t{1} << j);
+    }
     x.behind_known = m;
   }
   behind_count_ = w;
@@ -263,19 +330,32 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   const double pmf = sz.Pmf(c), cutp = sz.Cut(c);
   const double unseen_a = sz.unseen_ahead(), unseen_b = sz.unseen_behind();
   uint64_t same_a = 0, larger_a = 0, same_b = 0, larger_b = 0;
+  // The chance that a uniform cut of a larger known order leaves c, read
+  // by every particle.
+  double cut_a[kShadowEntries], cut_b[kShadowEntries];
   for (int j = 0; j < ahead_count_; ++j) {
     if (ahead_[j] == c) same_a |= uint64_t{1} << j;
-    if (ahead_[j] > c) larger_a |= uint64_t{1} << j;
+    if (ahead_[j] > c) {
+      larger_a |= uint64_t{1} << j;
+      cut_a[j] = 1.0 / (ahead_[j] - 1.0);
+    }
   }
   for (int j = 0; j < behind_count_; ++j) {
     if (behind_[j] == c) same_b |= uint64_t{1} << j;
-    if (behind_[j] > c) larger_b |= uint64_t{1} << j;
+    if (behind_[j] > c) {
+      larger_b |= uint64_t{1} << j;
+      cut_b[j] = 1.0 / (behind_[j] - 1.0);
+    }
   }
   ++events_;
   const double off = Frac(events_ * kGolden);
+  // Until the first fill, how much of the decrease each shape of the grid
+  // would put ahead; one particle's hypotheses give it, as the cloud
+  // mostly agrees on where the order stands. After the fill nothing reads
+  // it, and a cancellation is weighed under the instrument's law alone.
   const LawShapes& shapes = LawShapes::Get();
-  double like[kLawShapes] = {}, ahead_share[kLawShapes] = {};
-  int samples = 0;
+  double ev_share[kLawShapes];
+  bool shared = filled_, have_share = false;
   double all = 0, partial = 0, weighed = 0;
   double unseen_a_sum = 0, full_a_sum = 0, unseen_b_sum = 0, full_b_sum = 0;
 
@@ -285,50 +365,50 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     const int known_a = Count(x.ahead_known), known_b = Count(x.behind_known);
     const double na = x.lump_orders + known_a;
     const double n = na + 1 + known_b;
+    const double per = 1 / n;  // a position in orders, as a share
     const int64_t a = x.ahead, b = others_ - x.ahead;
     Hyp* h = s.hyp[i];
     int k = 0;
     if (a >= qty) {
-      const double lump_hi = x.lump_orders / n;
+      const double lump_hi = x.lump_orders * per;
       if (x.lump > 0) {
-        if (x.lump >= qty) h[k++] = {0, lump_hi, (1 - pi) * pmf, kLumpOrder, -1};
-        h[k++] = {0, lump_hi, pi * cutp, kLumpCut, -1};
+        if (x.lump >= qty) h[k++] = {0, lump_hi, (1 - pi) * pmf, kLumpOrder, 0};
+        h[k++] = {0, lump_hi, pi * cutp, kLumpCut, 0};
       }
       if (known_a > 0) {
         double cut = 0;
         for (uint64_t m = x.ahead_known & larger_a; m != 0; m &= m - 1)
-          cut += 1.0 / (ahead_[Lowest(m)] - 1.0);
-        if (cut > 0) h[k++] = {lump_hi, na / n, pi * cut / known_a, kAheadCut, -1};
-        h[k++] = {lump_hi, na / n, unseen_a * (1 - pi) * pmf, kAheadUnseen, -1};
+          cut += cut_a[Lowest(m)];
+        if (cut > 0) h[k++] = {lump_hi, na * per, pi * cut / known_a, kAheadCut, 0};
+        h[k++] = {lump_hi, na * per, unseen_a * (1 - pi) * pmf, kAheadUnseen, 0};
       }
-      int matches = 0;
-      for (uint64_t m = x.ahead_known & same_a;
-           m != 0 && matches < kShadowMatches; m &= m - 1, ++matches) {
-        const int j = Lowest(m);
-        const int r = Count(x.ahead_known & Below(j));
-        h[k++] = {(x.lump_orders + r) / n, (x.lump_orders + r + 1) / n,
-                  1 - pi, kAheadKnown, j};
-      }
+      k = Spans(h, k, x.ahead_known, same_a, x.lump_orders, per, 1 - pi,
+                kAheadKnown);
     }
     if (b >= qty && known_b > 0) {
       double cut = 0;
       for (uint64_t m = x.behind_known & larger_b; m != 0; m &= m - 1)
-        cut += 1.0 / (behind_[Lowest(m)] - 1.0);
-      if (cut > 0) h[k++] = {(na + 1) / n, 1, pi * cut / known_b, kBehindCut, -1};
-      h[k++] = {(na + 1) / n, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, -1};
-      int matches = 0;
-      for (uint64_t m = x.behind_known & same_b;
-           m != 0 && matches < kShadowMatches; m &= m - 1, ++matches) {
-        const int j = Lowest(m);
-        const int r = Count(x.behind_known & Below(j));
-        h[k++] = {(na + 1 + r) / n, (na + 2 + r) / n, 1 - pi, kBehindKnown, j};
-      }
+        cut += cut_b[Lowest(m)];
+      if (cut > 0) h[k++] = {(na + 1) * per, 1, pi * cut / known_b, kBehindCut, 0};
+      h[k++] = {(na + 1) * per, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, 0};
+      k = Spans(h, k, x.behind_known, same_b, na + 1, per, 1 - pi,
+                kBehindKnown);
     }
     s.count[i] = k;
     double t = 0;
     double* w = s.weight[i];
+    // Hypotheses over the same positions (an order of the lump or a cut
+    // of one, and so on) read the law once; so does an end shared with
+    // the hypothesis before.
+    double last_lo = -1, last_x = -1, last_f = 0, f_lo = 0;
     for (int q = 0; q < k; ++q) {
-      w[q] = std::max(0.0, law.F(h[q].hi) - law.F(h[q].lo)) * h[q].size;
+      if (h[q].lo != last_lo || h[q].hi != last_x) {
+        f_lo = h[q].lo == last_x ? last_f : law.F(h[q].lo);
+        last_lo = h[q].lo;
+        last_x = h[q].hi;
+        last_f = law.F(h[q].hi);
+      }
+      w[q] = std::max(0.0, last_f - f_lo) * h[q].size;
       t += w[q];
     }
     s.total[i] = t;
@@ -337,8 +417,6 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   // Resampling leaves runs of equal particles: one of a run weighs the
   // decrease for all (the sums below take the same terms in the same
   // order either way).
-  double ev_total[kLawShapes], ev_share[kLawShapes];
-  int ev_from = -1;
   for (int i = 0; i < kShadowParticles; ++i) {
     const Particle& x = p_[i];
     if (i > 0 && SameQueue(x, p_[i - 1])) {
@@ -356,8 +434,9 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     all += t;
     if (!(t > 0)) continue;
     double part = 0;
+    const double per_t = 1 / t;
     for (int q = 0; q < k; ++q) {
-      const double v = w[q] / t;
+      const double v = w[q] * per_t;
       switch (h[q].kind) {
         case kLumpCut:
         case kAheadCut:
@@ -384,31 +463,32 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     }
     partial += part;
     weighed += 1;
-    // The same decrease under every shape of the grid.
-    if (i % kEvidenceStride == 0) {
-      ++samples;
-      if (ev_from < 0 || !SameQueue(x, p_[ev_from])) {
-        ev_from = i;
-        double ta[kLawShapes], f_hi[kLawShapes], f_lo[kLawShapes];
-        for (int g = 0; g < kLawShapes; ++g) ev_total[g] = ta[g] = 0;
-        for (int q = 0; q < k; ++q) {
-          shapes.FAll(h[q].hi, f_hi);
-          shapes.FAll(h[q].lo, f_lo);
-          const bool ahead = IsAhead(h[q].kind);
-          for (int g = 0; g < kLawShapes; ++g) {
-            const double v = f_hi[g] - f_lo[g];
-            const double vv = v > 0 ? v * h[q].size : 0;
-            ev_total[g] += vv;
-            if (ahead) ta[g] += vv;
-          }
-        }
-        for (int g = 0; g < kLawShapes; ++g)
-          ev_share[g] = ev_total[g] > 0 ? ta[g] / ev_total[g] : 0;
+    if (!shared) {
+      shared = true;
+      double ta[kLawShapes], ev[kLawShapes];
+      for (int g = 0; g < kLawShapes; ++g) ev[g] = ta[g] = 0;
+      // Hypotheses of one weight on one side whose positions adjoin (the
+      // orders of a size, rank by rank) are weighed as one span, so
+      // reading each shape costs two lookups per span, not per order.
+      // Hypotheses over the same positions are weighed together, and
+      // adjoining spans of one weight as one.
+      for (int q = 0; q < k;) {
+        int e = q + 1;
+        double size = h[q].size;
+        while (e < k && h[e].lo == h[q].lo && h[e].hi == h[q].hi &&
+               IsAhead(h[e].kind) == IsAhead(h[q].kind))
+          size += h[e++].size;
+        while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
+               size == h[q].size && IsAhead(h[e].kind) == IsAhead(h[q].kind))
+          ++e;
+        shapes.AddSpan(h[q].lo, h[e - 1].hi, size, IsAhead(h[q].kind) ? ta : ev);
+        q = e;
       }
       for (int g = 0; g < kLawShapes; ++g) {
-        like[g] += ev_total[g];
-        ahead_share[g] += ev_share[g];
+        const double total = ev[g] + ta[g];
+        ev_share[g] = total > 0 ? ta[g] / total : 0;
       }
+      have_share = true;
     }
   }
   if (!(all > 0)) {
@@ -462,11 +542,11 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         x.ahead -= qty;
         break;
       case kAheadKnown:
-        x.ahead_known &= ~(uint64_t{1} << h[q].slot);
+        x.ahead_known &= ~PickSlot(h[q], t, law);
         x.ahead -= qty;
         break;
       case kBehindKnown:
-        x.behind_known &= ~(uint64_t{1} << h[q].slot);
+        x.behind_known &= ~PickSlot(h[q], t, law);
         break;
       case kBehindCut:
       case kBehindUnseen:
@@ -476,18 +556,14 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     if (x.ahead < 0) x.ahead = 0;
   }
 
-  if (samples > 0) {
+  if (have_share) {
     for (int g = 0; g < kLawShapes; ++g) {
-      like[g] /= samples;
-      const double pa = ahead_share[g] / samples;
-      if (!filled_) {
-        cut_mean_[g] += static_cast<float>(qty * pa);
-        cut_var_[g] += static_cast<float>(static_cast<double>(qty) * qty *
-                                          pa * (1 - pa));
-      }
+      const double pa = ev_share[g];
+      cut_mean_[g] += static_cast<float>(qty * pa);
+      cut_var_[g] += static_cast<float>(static_cast<double>(qty) * qty *
+                                        pa * (1 - pa));
     }
-    law.Observe(like);
-    if (!filled_) ++cuts_;
+    ++cuts_;
   }
   if (weighed > 0) {
     SizeBook& book = *ctx.sizes;

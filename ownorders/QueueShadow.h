@@ -67,6 +67,9 @@ class QueueShadow {
   void Quote(int64_t others, const Context& ctx);
   // Another own order ahead lost qty by its own cancellation.
   void OwnAheadCut(int64_t qty);
+  // No trade or execution waits for a quote: a quote showing what the last
+  // one did changes nothing.
+  bool idle() const { return pending_trade_ == 0 && pending_fill_ == 0; }
 
   double Median() const;
   double Mean() const;

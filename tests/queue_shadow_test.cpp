@@ -203,6 +203,21 @@ TEST_F(Shadow, CancellationOfAKnownOrderAheadComesOffAhead) {
   EXPECT_NEAR(sh_.OrdersAhead(), 2, 1e-9);
 }
 
+TEST_F(Shadow, EqualOrdersOnBothSidesLeaveOneAtATime) {
+  // Five orders of 100, three ahead and two behind, at adjoining ranks:
+  // a cancellation of 100 takes at most one known order ahead, and takes
+  // its quantity with it (an order no entry shows may take the quantity
+  // alone), so no hypothesis ever holds more than 100 per known order.
+  Place({100, 100, 100});
+  Show(+100);
+  Show(+100);
+  for (int i = 0; i < 4; ++i) {
+    Show(-100);
+    EXPECT_LE(sh_.Mean(), 100 * sh_.OrdersAhead() + 1e-9) << i;
+    EXPECT_LE(sh_.Median(), 300 - 100 * std::max(0, i - 1)) << i;
+  }
+}
+
 TEST_F(Shadow, NothingBehindLeavesOnlyAheadToCancel) {
   Place({300}, /*lump=*/true);
   Show(-17);  // no order behind at all
@@ -275,7 +290,8 @@ TEST_F(Shadow, UnplacedShadowIgnoresEverything) {
 }
 
 // A queue whose cancellations strike by a known law, many orders long:
-// the cloud learns where they strike and keeps the truth in its range.
+// the executions that end each round teach where they strike, and the
+// cloud keeps the truth in its range.
 struct Synthetic {
   explicit Synthetic(double back, uint64_t seed) : back_(back), x_(seed) {}
   double Uniform() {
@@ -343,6 +359,14 @@ double RunSynthetic(double back, double* learned, double* in_range) {
       covered += lo <= truth && truth <= hi;
       ++samples;
     }
+    // Trades then reach the order: its execution shows what stood ahead.
+    int64_t truth = 0;
+    for (int32_t s : q) {
+      if (s < 0) break;
+      truth += s;
+    }
+    sh.Trade(truth + 5);
+    sh.Fill(5, 10, ctx);
     CancelLaw* laws[] = {&law};
     RefitPrior(&prior, laws, 1);
   }
