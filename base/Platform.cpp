@@ -20,24 +20,6 @@ void* ReserveZeroed(std::size_t bytes) {
 #endif
 }
 
-void* ReserveUncommitted(std::size_t bytes) {
-#if defined(_WIN32)
-  return VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
-#else
-  return ReserveZeroed(bytes);
-#endif
-}
-
-bool Commit(void* base, std::size_t bytes) {
-#if defined(_WIN32)
-  return VirtualAlloc(base, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
-#else
-  (void)base;
-  (void)bytes;
-  return true;
-#endif
-}
-
 void ReleaseReserved(void* p, std::size_t bytes) {
   if (p == nullptr) return;
 #if defined(_WIN32)

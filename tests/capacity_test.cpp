@@ -15,6 +15,7 @@
 #include "support/EngineInvariants.h"
 #include "support/FreshEngine.h"
 #include "support/Packets.h"
+#include "support/StockSession.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ std::string CheckFullEngine() {
   return "";
 }
 
-// One test on purpose: 64,000 modules take about 2.3 GB and 10 s to build.
-// Where pointers are 4 bytes the address space runs out first, and so does
-// the 64-bit address space wine gives a Windows program (each module reserves
-// 3.25 MB for its lists): the module that finds no room is refused just as
-// cleanly as the 64,001st.
+// One test on purpose: 64,000 modules take about 2.3 GB and a few seconds to
+// build. Where pointers are 4 bytes the address space runs out first (each
+// module holds about 215 KB of it, nearly all its snapshot block), and under
+// wine the 64-bit build may meet a limit of its own: the module that finds
+// no room is refused just as cleanly as the 64,001st.
 TEST_F(Capacity, SixtyFourThousandModules) {
   int made = 0;
   while (made < sha::kListSlots && sha_create_dummy(kFirst + made) == 1) ++made;
@@ -89,6 +90,41 @@ TEST_F(Capacity, SixtyFourThousandModules) {
   }
   EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
   EXPECT_EQ(CheckFullEngine(), "");
+}
+
+// The whole market on every target, 32-bit hosts included: thousands of
+// instruments, each quoted, with a flow watch on every tenth.
+TEST_F(Capacity, FiveThousandQuotedModules) {
+  constexpr int kModules = 5000;
+  constexpr int kAsk = 10010;
+  constexpr int kBid = 10000;
+  const _sha_hoga_packet quote =
+      shatest::Quote(kFirst, 90000, shatest::Ladder(kAsk, 10, 100),
+                     shatest::Ladder(kBid, -10, 200));
+  for (int i = 0; i < kModules; ++i) {
+    const int code = kFirst + i;
+    ASSERT_EQ(sha_create(code, nullptr), 1) << "module " << i;
+    _sha_hoga_packet q = quote;
+    q.code = code;
+    sha_set_hoga(&q);
+    if (i % 10 == 0) {
+      ASSERT_EQ(sha_io_create(code, 50, 1), 1) << "watch " << i;
+    }
+  }
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, kModules);
+  for (int i = 0; i < kModules; ++i) {
+    const int code = kFirst + i;
+    const _sha_index* ask = sha_get_price(code, kAsk);
+    const _sha_index* bid = sha_get_price(code, kBid - 90);
+    ASSERT_NE(ask, nullptr) << code;
+    ASSERT_NE(bid, nullptr) << code;
+    EXPECT_EQ(ask->total_qty, 100);
+    EXPECT_EQ(bid->total_qty, 200);
+    EXPECT_EQ(sha_io_get(code, 50, 1) != nullptr, i % 10 == 0) << code;
+  }
+  EXPECT_EQ(shatest::CheckEngine(), "");
+  for (int i = kModules - 1; i >= 0; --i) ASSERT_EQ(sha_delete(kFirst + i), 1);
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, 0);
 }
 
 TEST_F(Capacity, SixtyFourThousandRegistrations) {
