@@ -42,52 +42,69 @@ std::string CheckFullEngine() {
 // One test on purpose: 64,000 modules take about 2.3 GB and a few seconds to
 // build. Where pointers are 4 bytes the address space runs out first (each
 // module holds about 215 KB of it, nearly all its snapshot block), and under
-// wine the 64-bit build may meet a limit of its own: the module that finds
-// no room is refused just as cleanly as the 64,001st.
+// wine the 64-bit build may meet a limit of its own: then the module that
+// finds no room is refused just as cleanly as the 64,001st, but what else the
+// engine can still do depends on what memory is left, so only the list's own
+// limit is held to exact counts.
 TEST_F(Capacity, SixtyFourThousandModules) {
   int made = 0;
   while (made < sha::kListSlots && sha_create_dummy(kFirst + made) == 1) ++made;
+  const bool list_full = made == sha::kListSlots;
+  const int beyond = kFirst + made;
+
+  // While memory is exhausted the test framework cannot even report a
+  // failure (it needs memory to say so), so the refusals are gathered first
+  // and checked once there is room again.
+  struct Answer {
+    const char* call;
+    long long got;
+    long long want;
+  };
+  const Answer refused[] = {
+      {"sha_create_dummy", sha_create_dummy(beyond), 0},
+      {"sha_create", sha_create(beyond, nullptr), 0},
+      {"sha_create_by_handle", sha_create_by_handle(beyond, 5), 0},
+      {"sha_is_exist", sha_is_exist(beyond), 0},
+      {"sha_is_exist_by_handle", sha_is_exist_by_handle(beyond, 5), 0},
+      {"sha_get is null", sha_get(beyond) != nullptr, 0},
+      {"modules", TheEngine().m_pShaModule->Count, made},
+      {"registrations", TheEngine().m_pShaHandle->Count, 0},
+  };
+  if (!list_full) {
+    // Memory ran out first: give some back, newest first.
+    for (int i = 0; i < 100 && made > 1; ++i) {
+      ASSERT_EQ(sha_delete(kFirst + --made), 1);
+    }
+  }
 #if !defined(_WIN32)
   if (sizeof(void*) == 8) {
-    ASSERT_EQ(made, sha::kListSlots);
+    EXPECT_TRUE(list_full) << "made " << made;
   }
 #endif
   ASSERT_GT(made, 0);
-  const int beyond = kFirst + made;
+  for (const Answer& a : refused) EXPECT_EQ(a.got, a.want) << a.call;
   EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
-
-  EXPECT_EQ(sha_create_dummy(beyond), 0);
-  EXPECT_EQ(sha_create(beyond, nullptr), 0);
-  EXPECT_EQ(sha_create_by_handle(beyond, 5), 0);
-  EXPECT_EQ(sha_is_exist(beyond), 0);
-  EXPECT_EQ(sha_is_exist_by_handle(beyond, 5), 0);
-  EXPECT_EQ(sha_get(beyond), nullptr);
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
-  EXPECT_EQ(TheEngine().m_pShaHandle->Count, 0);
 
   // Existing modules still take registrations and answer.
   EXPECT_EQ(sha_create_by_handle(kFirst, 5), 1);
   EXPECT_EQ(sha_create_dummy(kFirst), 1);
-  ASSERT_NE(sha_get(beyond - 1), nullptr);
-  EXPECT_EQ(sha_get(beyond - 1)->code, beyond - 1);
+  const int last = kFirst + made - 1;
+  ASSERT_NE(sha_get(last), nullptr);
+  EXPECT_EQ(sha_get(last)->code, last);
   EXPECT_EQ(CheckFullEngine(), "");
 
-  // A freed slot is usable again. Where the list was what ran out, by a new
-  // module only once. Where memory ran out first, the freed module's memory
-  // may hold more than one smaller newcomer, so the next creation may go
-  // either way; either way it is clean.
-  EXPECT_EQ(sha_delete(beyond - 1), 1);
-  EXPECT_EQ(sha_create(beyond, nullptr), 1);
-  if (made == sha::kListSlots) {
+  // Where the list was what ran out, a freed slot is usable again, by a new
+  // module only once.
+  if (list_full) {
+    EXPECT_EQ(sha_delete(last), 1);
+    EXPECT_EQ(sha_create(beyond, nullptr), 1);
     EXPECT_EQ(sha_create_dummy(beyond + 1), 0);
     EXPECT_EQ(sha_is_exist(beyond + 1), 0);
-    EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
   } else {
-    const int made_now = sha_create_dummy(beyond + 1);
-    EXPECT_TRUE(made_now == 0 || made_now == 1) << made_now;
-    EXPECT_EQ(sha_is_exist(beyond + 1), made_now);
-    EXPECT_EQ(TheEngine().m_pShaModule->Count, made + made_now);
+    EXPECT_EQ(sha_create(beyond, nullptr), 1);
+    ++made;
   }
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
   EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
   EXPECT_EQ(CheckFullEngine(), "");
 }
