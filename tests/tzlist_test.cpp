@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sha.h"
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -95,6 +96,33 @@ TEST(TzList, GrowsInStepsKeepingEverySlot) {
   EXPECT_EQ(list.Capacity(), held);
   EXPECT_EQ(list.Add(7, &items[0]), 0);
   EXPECT_EQ(list.Find(7), 0);
+}
+
+// A step that cannot be had refuses the addition the way a full list does,
+// and the list goes on once memory is back.
+TEST(TzList, AStepThatCannotBeHadRefusesTheAddition) {
+  TzList list;
+  int a, b;
+  shatest::FailNewsFrom(1);
+  const int first = list.Add(1, &a);
+  shatest::AllowNews();
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.GetItem(0), nullptr);
+
+  for (int i = 0; i < sha::kListFirstStep; ++i) ASSERT_EQ(list.Add(i, &a), i);
+  shatest::FailNewsFrom(1);
+  const int beyond_step = list.Add(-1, -2, &b);
+  shatest::AllowNews();
+  EXPECT_EQ(beyond_step, -1);
+  EXPECT_EQ(list.Find(-1), -1);
+  EXPECT_EQ(list.Count, sha::kListFirstStep);
+  for (int i = 0; i < sha::kListFirstStep; ++i) {
+    EXPECT_EQ(list.GetKey(i), i);
+    EXPECT_EQ(list.GetItem(i), &a);
+  }
+  EXPECT_EQ(list.Add(-1, -2, &b), sha::kListFirstStep);
+  EXPECT_EQ(list.Find(-1, -2), sha::kListFirstStep);
 }
 
 TEST(TzList, FullListRefusesAndWritesNothing) {
