@@ -2,7 +2,9 @@
 # Installs what the build and the tests need, from Debian's packages, when
 # it is missing. Without root it names what to install and stops.
 # With --cross it also installs the 32-bit and Windows toolchains and wine
-# that scripts/test-cross.sh and scripts/dist.sh use.
+# that scripts/test-cross.sh and scripts/dist.sh use; with --browser the
+# headless Chromium that the replay page's tests drive (set SHA_CHROMIUM to
+# use a browser found elsewhere).
 set -euo pipefail
 
 # wine32 is an i386 package: the architecture must be enabled first, and the
@@ -44,6 +46,29 @@ command -v pkg-config >/dev/null || need+=(pkgconf)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
+for arg in "$@"; do
+  if [ "$arg" = "--browser" ] && [ -z "${SHA_CHROMIUM:-}" ]; then
+    command -v chromium >/dev/null || need+=(chromium)
+    # The page names DejaVu Sans; without any font its text stays blank.
+    [ -d /usr/share/fonts/truetype/dejavu ] || need+=(fonts-dejavu-core)
+  fi
+done
+# The Python package and its tests run under Debian's own interpreter: the
+# first python3 on PATH may be another one that lacks these modules.
+py_module() { /usr/bin/python3 -c "import $1" >/dev/null 2>&1; }
+[ -x /usr/bin/python3 ] || need+=(python3)
+py_module numpy || need+=(python3-numpy)
+py_module pandas || need+=(python3-pandas)
+py_module matplotlib || need+=(python3-matplotlib)
+py_module distributed || need+=(python3-distributed)
+py_module pytest || need+=(python3-pytest)
+# pip with setuptools and wheel builds the package offline
+# (--no-build-isolation); cryptography makes the TLS test's certificates.
+py_module pip || need+=(python3-pip)
+py_module setuptools || need+=(python3-setuptools)
+py_module wheel || need+=(python3-wheel)
+py_module cryptography || need+=(python3-cryptography)
 
 if [ ${#need[@]} -ne 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
@@ -56,4 +81,6 @@ if [ ${#need[@]} -ne 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${need[@]}"
 fi
-if [ "${1:-}" = "--cross" ]; then install_cross; fi
+for arg in "$@"; do
+  if [ "$arg" = "--cross" ]; then install_cross; fi
+done

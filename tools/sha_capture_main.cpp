@@ -1,10 +1,15 @@
-// Converts captures between the binary and the text form, and checks them.
+// Converts captures between the binary and the text form, checks them,
+// and splits them by instrument.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "capture/CaptureSplit.h"
 #include "capture/CaptureText.h"
 
 namespace {
@@ -13,8 +18,55 @@ int Usage() {
   std::fprintf(stderr,
                "usage: sha-capture to-text CAPTURE [TEXT]\n"
                "       sha-capture to-binary TEXT CAPTURE\n"
-               "       sha-capture check CAPTURE\n");
+               "       sha-capture check CAPTURE\n"
+               "       sha-capture split --by-instrument CAPTURE OUTDIR "
+               "[--truth TRUTH]\n");
   return 2;
+}
+
+// split --by-instrument CAPTURE OUTDIR [--truth TRUTH]
+int Split(int argc, char** argv) {
+  std::string capture, out_dir, truth;
+  bool by_instrument = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--by-instrument") {
+      by_instrument = true;
+    } else if (a == "--truth" && i + 1 < argc) {
+      truth = argv[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else if (capture.empty()) {
+      capture = a;
+    } else if (out_dir.empty()) {
+      out_dir = a;
+    } else {
+      return Usage();
+    }
+  }
+  // Instruments are the one way of splitting there is; the option names
+  // it so that others can come.
+  if (!by_instrument || capture.empty() || out_dir.empty()) return Usage();
+  if (mkdir(out_dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::perror(out_dir.c_str());
+    return 1;
+  }
+  shacap::SplitResult r = shacap::SplitByInstrument(capture, truth, out_dir);
+  for (const shacap::SplitPart& p : r.parts) {
+    std::printf("%s: %llu records (%llu packets)", p.capture.c_str(),
+                static_cast<unsigned long long>(p.records),
+                static_cast<unsigned long long>(p.packets));
+    if (!p.truth.empty()) {
+      std::printf(", %s: %llu rows", p.truth.c_str(),
+                  static_cast<unsigned long long>(p.truth_rows));
+    }
+    std::printf("\n");
+  }
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "%s\n", r.error.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -22,6 +74,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::string cmd = argv[1];
+  if (cmd == "split") return Split(argc, argv);
   if (cmd == "to-text" || cmd == "check") {
     std::FILE* in = std::fopen(argv[2], "rb");
     if (!in) {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "replay/HtmlView.h"
 #include "replay/Replayer.h"
 #include "sim/Simulator.h"
 
@@ -29,6 +31,10 @@ int Usage() {
       "  --entries N     queue entries shown per level in text (12)\n"
       "  --exponent X    power of the probabilistic estimator (2)\n"
       "  --no-flow       open no flow watches (they cost time per packet)\n"
+      "  --html FILE     also write the reports as one page to view in a "
+      "browser\n"
+      "  --html-instruments N  ladders drawn in the page, own-order "
+      "instruments first (20)\n"
       "Without CAPTURE, a built-in simulated session is replayed.\n");
   return 2;
 }
@@ -54,6 +60,8 @@ int main(int argc, char** argv) {
   const char* truth = nullptr;
   bool json = false;
   size_t entries = 12;
+  const char* html_path = nullptr;
+  size_t html_instruments = sharep::HtmlView::kDefaultInstruments;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* {
@@ -81,6 +89,10 @@ int main(int argc, char** argv) {
       opt.exponent = std::atof(value());
     else if (a == "--entries")
       entries = std::strtoul(value(), nullptr, 10);
+    else if (a == "--html")
+      html_path = value();
+    else if (a == "--html-instruments")
+      html_instruments = std::strtoul(value(), nullptr, 10);
     else if (a == "-h" || a == "--help")
       return Usage();
     else if (!a.empty() && a[0] == '-') {
@@ -98,7 +110,36 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  std::unique_ptr<sharep::HtmlView> html;
+  std::FILE* html_file = nullptr;
+  double html_secs = 0;
+  if (html_path) {
+    // Refused before a long replay rather than after it.
+    html_file = std::fopen(html_path, "wb");
+    if (!html_file) {
+      std::perror(html_path);
+      return 1;
+    }
+    html = std::make_unique<sharep::HtmlView>(html_instruments);
+    replayer.SetTruthObserver(html.get());
+  }
+  // No empty page is left behind when the replay cannot start.
+  auto refuse = [&](const char* path) {
+    std::perror(path);
+    if (html_file) {
+      std::fclose(html_file);
+      std::remove(html_path);
+    }
+    return 1;
+  };
   auto emit = [&](const sharep::Report& r) {
+    if (html) {
+      auto t0 = std::chrono::steady_clock::now();
+      html->AddReport(r);
+      html_secs +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+              .count();
+    }
     std::string s =
         json ? sharep::RenderJson(r) : sharep::RenderText(r, entries);
     std::fwrite(s.data(), 1, s.size(), stdout);
@@ -119,20 +160,14 @@ int main(int argc, char** argv) {
     replayer.Run(&reader, &source, "the built-in session (seed 7)", emit);
   } else {
     std::FILE* in = std::fopen(capture, "rb");
-    if (!in) {
-      std::perror(capture);
-      return 1;
-    }
+    if (!in) return refuse(capture);
     struct stat st;
     uint64_t size = 0;
     if (fstat(fileno(in), &st) == 0) size = static_cast<uint64_t>(st.st_size);
     std::FILE* tin = nullptr;
     if (truth) {
       tin = std::fopen(truth, "rb");
-      if (!tin) {
-        std::perror(truth);
-        return 1;
-      }
+      if (!tin) return refuse(truth);
     }
     std::setvbuf(in, nullptr, _IOFBF, 1 << 20);
     shacap::Reader reader(in);
@@ -151,6 +186,28 @@ int main(int argc, char** argv) {
   double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
+  if (html) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::string page = html->Page();
+    bool ok =
+        std::fwrite(page.data(), 1, page.size(), html_file) == page.size();
+    if (std::fclose(html_file) != 0) ok = false;
+    if (!ok) {
+      std::perror(html_path);
+      rc = 1;
+    } else {
+      html_secs +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
+              .count();
+      std::fprintf(stderr,
+                   "wrote %s: %.2f MB, %zu of %llu reports, %zu of %zu "
+                   "instruments drawn, %.2f s for the page\n",
+                   html_path, static_cast<double>(page.size()) / 1e6,
+                   html->frames(),
+                   static_cast<unsigned long long>(html->reports()),
+                   html->drawn(), html->known(), html_secs);
+    }
+  }
   std::fprintf(stderr, "replayed %llu packets in %.2f s: %.0f packets/s\n",
                static_cast<unsigned long long>(replayer.packets()), secs,
                secs > 0 ? static_cast<double>(replayer.packets()) / secs : 0.0);

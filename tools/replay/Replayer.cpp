@@ -250,6 +250,20 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
     t->risk_averse.Add(est, ra, truth);
     t->probabilistic.Add(est, pr, truth);
   }
+  if (truth_observer_) {
+    const _sha_data* d = api_.sha_get ? api_.sha_get(row.code) : nullptr;
+    TruthSample ts;
+    ts.code = row.code;
+    ts.ord_no = row.ord_no;
+    ts.time = d ? d->last.time : 0;
+    ts.truth = row.qty_ahead;
+    ts.engine_ok = ok;
+    ts.engine = engine;
+    ts.baselines_ok = est;
+    ts.risk_averse = ra;
+    ts.probabilistic = pr;
+    truth_observer_->OnTruth(ts);
+  }
 }
 
 void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,

@@ -29,6 +29,28 @@ struct ReplayOptions {
 // The handle under which the replay opens its own flow watches.
 inline constexpr int32_t kReplayHandle = 0x5E9;
 
+// One ground-truth row with what every estimate said at that moment, for
+// views that follow an order over time. A false flag means that estimate
+// had no answer there.
+struct TruthSample {
+  int32_t code = 0;
+  int32_t ord_no = 0;
+  int32_t time = 0;  // HHMMSS of the packet the row follows
+  int64_t truth = 0;
+  bool engine_ok = false;
+  double engine = 0;
+  bool baselines_ok = false;
+  double risk_averse = 0, probabilistic = 0;
+  bool estimate_ok = false;  // the library's queue estimate, where it has one
+  double estimate = 0, low = 0, high = 0;
+};
+
+class TruthObserver {
+ public:
+  virtual ~TruthObserver() = default;
+  virtual void OnTruth(const TruthSample& s) = 0;
+};
+
 class Replayer {
  public:
   explicit Replayer(const ReplayOptions& options)
@@ -40,6 +62,9 @@ class Replayer {
     uint64_t total_bytes = 0;
   };
   void SetProgress(const Progress& p) { progress_ = p; }
+  // Told of every truth row as it is scored; null (the default) costs
+  // nothing.
+  void SetTruthObserver(TruthObserver* o) { truth_observer_ = o; }
   // Replays the whole capture, calling emit for each report; the last one
   // is at the end, at the requested time, or at the capture's fault.
   void Run(shacap::Reader* capture, shasim::TruthSource* truth,
@@ -67,6 +92,7 @@ class Replayer {
 
   ReplayOptions options_;
   Progress progress_;
+  TruthObserver* truth_observer_ = nullptr;
   ShaApi api_;
   std::vector<Inst> insts_;
   std::unordered_map<int32_t, size_t> index_;

@@ -1,0 +1,134 @@
+"""Every boundary record and every export, checked against include/sha.h:
+the records by a C program compiled from the header that prints each
+size and each field's offset and size, the exports by the header's
+declarations and the built library's symbol table."""
+
+import ctypes
+import os
+import re
+import subprocess
+
+import pytest
+
+from conftest import LIBRARY, ROOT
+from sha import library, records
+
+HEADER = ROOT / "include" / "sha.h"
+
+
+def _source():
+    text = HEADER.read_text()
+    return re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+
+
+def header_records():
+    """{name: [field, ...]} of every typedef'd struct, fields in order."""
+    out = {}
+    for name, body in re.findall(r"typedef struct (\w+) \{(.*?)\} \1;",
+                                 _source(), flags=re.S):
+        fields = []
+        for decl in body.split(";"):
+            decl = decl.strip()
+            if decl:
+                fields.append(re.match(r".*?(\w+)\s*(\[\w+\])?$", decl,
+                                       flags=re.S).group(1))
+        out[name] = fields
+    return out
+
+
+def test_every_record_has_the_headers_fields_in_order():
+    declared = header_records()
+    assert set(records.RECORDS) == set(declared)
+    for name, cls in records.RECORDS.items():
+        assert [f for f, _ in cls._fields_] == declared[name], name
+        assert issubclass(cls, ctypes.Structure)
+
+
+def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
+    lines = ['#include <stdio.h>', '#include <stddef.h>', '#include "sha.h"',
+             "int main(void) {"]
+    for name, cls in records.RECORDS.items():
+        lines.append(f'  printf("{name} %zu\\n", sizeof({name}));')
+        for field, _ in cls._fields_:
+            lines.append(
+                f'  printf("{name}.{field} %zu %zu\\n", '
+                f'offsetof({name}, {field}), sizeof((({name}*)0)->{field}));')
+    lines += ["  return 0;", "}"]
+    src = tmp_path / "layout_probe.c"
+    src.write_text("\n".join(lines) + "\n")
+    exe = tmp_path / "layout_probe"
+    cc = os.environ.get("CC", "cc")
+    subprocess.run([cc, "-std=c99", "-Wall", "-Werror", "-I",
+                    str(ROOT / "include"), str(src), "-o", str(exe)],
+                   check=True)
+    printed = {}
+    for line in subprocess.run([str(exe)], check=True, capture_output=True,
+                               text=True).stdout.splitlines():
+        key, *vals = line.split()
+        printed[key] = tuple(int(v) for v in vals)
+    expected = {}
+    for name, cls in records.RECORDS.items():
+        expected[name] = (ctypes.sizeof(cls),)
+        for field, _ in cls._fields_:
+            f = getattr(cls, field)
+            expected[f"{name}.{field}"] = (f.offset, f.size)
+    assert printed == expected
+
+
+# ---- Exports ----------------------------------------------------------------
+
+def _ctype(text):
+    """The ctypes type of a C type in the header."""
+    t = text.replace("const ", "").replace("struct ", "").strip()
+    stars = t.count("*")
+    base = t.replace("*", "").strip()
+    if base == "void" and stars == 0:
+        return None
+    if base == "char" and stars == 1:
+        return ctypes.c_char_p
+    simple = {"int": ctypes.c_int, "char": ctypes.c_char}
+    typ = simple.get(base) or records.RECORDS[base]
+    for _ in range(stars):
+        typ = ctypes.POINTER(typ)
+    return typ
+
+
+def header_exports():
+    out = []
+    for ret, name, params in re.findall(
+            r"SHA_EXPORT\s+([\w\s\*]+?)\s*\b(sha_\w+)\s*\(([^)]*)\);",
+            _source()):
+        args = []
+        for p in params.split(","):
+            p = p.strip()
+            if p and p != "void":
+                # Drop the parameter's name, keep its type.
+                args.append(_ctype(re.sub(r"\w+$", "", p)))
+        out.append((name, _ctype(ret), args))
+    return out
+
+
+def test_every_declared_export_has_its_signature():
+    declared = header_exports()
+    assert len(declared) > 50
+    assert [e[0] for e in library.EXPORTS] == [e[0] for e in declared]
+    for (name, ret, args), (_, want_ret, want_args) in zip(library.EXPORTS,
+                                                           declared):
+        assert ret == want_ret, name
+        assert args == want_args, name
+
+
+def test_the_library_exports_exactly_the_declared_functions():
+    nm = subprocess.run(["nm", "-D", "--defined-only", str(LIBRARY)],
+                        check=True, capture_output=True, text=True).stdout
+    exported = sorted(set(re.findall(r"\b(sha_\w+)$", nm, flags=re.M)))
+    assert exported == sorted(e[0] for e in header_exports())
+    assert library.Library(str(LIBRARY)).missing == []
+
+
+def test_a_missing_export_is_named_when_called(tmp_path):
+    lib = library.Library(str(LIBRARY))
+    f = lib.optional("sha_no_such_export", ctypes.c_int, [])
+    assert not f
+    with pytest.raises(library.MissingExportError, match="sha_no_such_export"):
+        f()
