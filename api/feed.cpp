@@ -1,31 +1,20 @@
-// Market-data feed exports. Each quote-carrying packet gets its own time
-// stamped as its queue time before the engine sees it.
-#include "engine/ShaEngine.h"
+// Market-data feed exports.
+#include "engine/Feed.h"
+
 #include "sha.h"
 
 extern "C" {
 
-void sha_set_hoga(_sha_hoga_packet* packet) {
-  if (packet == nullptr) return;
-  packet->hoga_time = packet->time;
-  TheEngine().UpdateHoga(packet);
-}
+void sha_set_hoga(_sha_hoga_packet* packet) { sha::feed::SetHoga(packet); }
 
-void sha_set_sise(_sha_sise_packet* packet) {
-  if (packet == nullptr) return;
-  TheEngine().UpdateSise(packet);
-}
+void sha_set_sise(_sha_sise_packet* packet) { sha::feed::SetSise(packet); }
 
 void sha_set_fo_hoga(_sha_fo_hoga_packet* packet) {
-  if (packet == nullptr) return;
-  packet->hoga_time = packet->time;
-  TheEngine().UpdateFOHoga(packet);
+  sha::feed::SetFoHoga(packet);
 }
 
 void sha_set_fo_sise(_sha_fo_hoga_packet* packet) {
-  if (packet == nullptr) return;
-  packet->hoga_time = packet->time;
-  TheEngine().UpdateFOSise(packet);
+  sha::feed::SetFoSise(packet);
 }
 
 }  // extern "C"

@@ -6,12 +6,8 @@ extern "C" {
 
 void sha_set_real(SHA_REAL_INFO* e) { TheEngine().SetReal(e); }
 
-void sha_set_order(SHA_REAL_INFO* e) {
-  if (e != nullptr) TheEngine().AddOrder(e);
-}
+void sha_set_order(SHA_REAL_INFO* e) { TheEngine().AddOrder(e); }
 
-void sha_set_jubsu(SHA_REAL_INFO* e) {
-  if (e != nullptr) TheEngine().AddJubsu(e);
-}
+void sha_set_jubsu(SHA_REAL_INFO* e) { TheEngine().AddJubsu(e); }
 
 }  // extern "C"

@@ -1,17 +1,12 @@
 // Price-level lookup export.
-#include "base/Capacity.h"
-#include "engine/ShaEngine.h"
-#include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/Price.h"
+
 #include "sha.h"
 
 extern "C" {
 
 _sha_index* sha_get_price(int code, int price) {
-  if (code <= sha::kCodeFloor || price <= 0) return nullptr;
-  TStockHogaModule* module = TheEngine().GetSHAModule(code);
-  if (module == nullptr) return nullptr;
-  return sha::FindLevelAnywhere(module->m_pIndex, price);
+  return sha::price::Get(code, price);
 }
 
 }  // extern "C"

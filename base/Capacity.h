@@ -5,6 +5,7 @@ namespace sha {
 
 // Codes at or below this are refused at the boundary.
 constexpr int kCodeFloor = 10000000;
+constexpr bool IsRefusedCode(int code) { return code <= kCodeFloor; }
 
 constexpr int kListSlots = 64000;  // slots of every TzList
 // A list's first step of storage; each later step doubles it. Most lists
@@ -26,5 +27,12 @@ constexpr int kRemainArray = 20;        // records of the remaining-volume array
 constexpr int kPowerItems = 22;         // items of SHA_POWER
 constexpr int kPowerLevels = 10;        // prices per side a power query reads
 constexpr int kLogMessageMax = 256;     // message buffer, terminator included
+constexpr int kCodeTextMax = 8;         // longest exchange code text
+// Released link records: where a field holds the address (4-byte
+// pointers), this many released records wait before their memory is freed
+// (about 10 MB per kind); elsewhere a released slot waits behind this many
+// others before its index is reused.
+constexpr int kRetiredRecords = 65536;
+constexpr int kQuarantinedSlots = 1024;
 
 }  // namespace sha

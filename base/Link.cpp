@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/ShaEngine.h"
+#include "base/Capacity.h"
 
 namespace sha {
 
@@ -23,14 +23,9 @@ LinkId LinkTable::Bind(const void* p) {
 
 void LinkTable::Unbind(const void* p) { ids_.erase(p); }
 
-namespace {
-// At most about 10 MB of released records per kind.
-constexpr std::size_t kRetired = 65536;
-}  // namespace
-
 void LinkTable::Retire(void* memory) {
   retired_.push_back(memory);
-  if (retired_.size() > kRetired) {
+  if (retired_.size() > static_cast<std::size_t>(kRetiredRecords)) {
     std::free(retired_.front());
     retired_.pop_front();
   }
@@ -52,15 +47,14 @@ namespace {
 constexpr int kIndexBits = 19;
 constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
-// A released slot waits behind this many others before reuse, so a stale
-// identifier stays stale for many generations of churn.
-constexpr std::size_t kQuarantine = 1024;
+// A released slot waits behind kQuarantinedSlots others before reuse, so a
+// stale identifier stays stale for many generations of churn.
 }  // namespace
 
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
   std::uint32_t index;
-  if (free_.size() > kQuarantine) {
+  if (free_.size() > static_cast<std::size_t>(kQuarantinedSlots)) {
     index = free_.front();
     free_.pop_front();
   } else {
@@ -96,7 +90,9 @@ void* LinkTable::Resolve(LinkId id) const {
 namespace link {
 namespace {
 
-LinkRegistry& Tables() { return TheEngine().m_links; }
+LinkRegistry* g_tables = nullptr;
+
+LinkRegistry& Tables() { return *g_tables; }
 
 // A field's value as a table key, whether it holds a pointer or an id.
 template <typename T>
@@ -128,6 +124,10 @@ void Free(LinkTable& table, T* rec) {
 }
 
 }  // namespace
+
+void Install(LinkRegistry* tables) { g_tables = tables; }
+
+LinkRegistry* Installed() { return g_tables; }
 
 SHA_MICHE_INFO* NewOrder() { return Make<SHA_MICHE_INFO>(Tables().orders); }
 void FreeOrder(SHA_MICHE_INFO* rec) { Free(Tables().orders, rec); }
@@ -188,6 +188,14 @@ void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {
 #else
   trace->hoga_data = id;
 #endif
+}
+
+SHA_MICHE_INFO* OrderOfEntry(const _sha_detail* entry) {
+  return entry == nullptr ? nullptr : Order(*entry);
+}
+
+SHA_TRACE_INFO* TraceOfLiveOrder(const SHA_MICHE_INFO* rec) {
+  return IsLiveOrder(rec) ? Trace(rec) : nullptr;
 }
 
 void Release(_sha_detail& entry) {

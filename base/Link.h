@@ -57,7 +57,8 @@ class LinkTable {
 #endif
 };
 
-// The engine's three tables.
+// The three tables behind the link fields: whoever owns the records owns
+// these (the engine, for its whole life).
 struct LinkRegistry {
   LinkTable orders;  // SHA_MICHE_INFO records of the engine's lists
   LinkTable traces;  // SHA_TRACE_INFO records
@@ -65,6 +66,13 @@ struct LinkRegistry {
 };
 
 namespace link {
+
+// The tables every function below works on. The engine installs its own on
+// construction and removes them on destruction; nothing here may be called
+// while none are installed. A test installs a registry of its own to try
+// the links alone.
+void Install(LinkRegistry* tables);
+LinkRegistry* Installed();
 
 // Order records and trace records are made and freed only here. A new
 // record is zeroed; null when memory or identifiers ran out.
@@ -91,6 +99,12 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace);
 // trace.hoga_data
 _sha_data* Block(const SHA_TRACE_INFO* trace);
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block);
+
+// What a host may follow: the order an entry names (null for a null
+// entry), and the trace of a record only while it is one of the engine's
+// live orders (a copy of a record names nothing).
+SHA_MICHE_INFO* OrderOfEntry(const _sha_detail* entry);
+SHA_TRACE_INFO* TraceOfLiveOrder(const SHA_MICHE_INFO* rec);
 
 // An entry that leaves, merges or is cut loses its link: the linked order,
 // if still alive, is marked as no longer located (track_state and pos_kind

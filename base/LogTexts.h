@@ -2,6 +2,8 @@
 // readable form stands beside each one in LogTexts.def.
 #pragma once
 
+#include "sha_gubun.h"
+
 namespace sha::text {
 #define SHA_TEXT(name, readable, bytes) inline constexpr char name[] = bytes;
 #include "base/LogTexts.def"

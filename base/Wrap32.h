@@ -19,4 +19,14 @@ inline std::int32_t Sub32(std::int32_t a, std::int32_t b) {
 
 inline std::int32_t Neg32(std::int32_t a) { return Sub32(0, a); }
 
+inline std::int32_t Mul32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) *
+                                   static_cast<std::uint32_t>(b));
+}
+
+// A wide sum cut to the 32 bits its field holds.
+inline std::int32_t Wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
 }  // namespace sha

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace {

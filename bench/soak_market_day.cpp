@@ -20,7 +20,7 @@
 #include "capture/CaptureFormat.h"
 #include "capture/CaptureIo.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "sim/Simulator.h"
 #include "support/EngineInvariants.h"

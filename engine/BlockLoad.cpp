@@ -2,8 +2,10 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
+#include "flow/IoRealign.h"
 #include "orderbook/BlockCheck.h"
-#include "orderbook/StockHogaModule.h"
+#include "orderbook/Snapshot.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void RealignWatches(TStockHogaModule& module) {
   _sha_packet probe{};
   for (int w = 0; w < module.m_pIoList->Count; ++w) {
     probe.code = static_cast<SHA_IO*>(module.m_pIoList->GetItem(w))->code;
-    module.RealignShaIo(&probe);
+    sha::flow::RealignWatches(module, &probe);
   }
 }
 
@@ -53,8 +55,8 @@ void RealignWatches(TStockHogaModule& module) {
 
 bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
   if (module == nullptr || block == nullptr) return false;
-  if (!sha::IsProducibleBlock(*block)) return false;
-  *module << block;
+  if (!sha::book::IsProducibleBlock(*block)) return false;
+  sha::book::CopyBlockIn(*module, block);
   KeepConsistentLinks(*module, GetSHAModule(module->m_code) == module);
   RealignWatches(*module);
   return true;

@@ -2,18 +2,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Capacity.h"
 #include "engine/ShaEngine.h"
 
 namespace {
 
-// Longest accepted text; one more character tells a refused long text.
-constexpr std::size_t kCodeTextMax = 8;
-
 // The host's text may not be terminated where we expect; never look past
-// the longest code plus its NUL.
+// the longest code plus its NUL (one more character tells a refused long
+// text).
 std::size_t BoundedLength(const char* text) {
+  constexpr std::size_t kMax = sha::kCodeTextMax;
   std::size_t n = 0;
-  while (n <= kCodeTextMax && text[n] != '\0') ++n;
+  while (n <= kMax && text[n] != '\0') ++n;
   return n;
 }
 

@@ -4,7 +4,7 @@
 
 #include "base/Log.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 TShaEngine::TShaEngine()
     : m_pOrder(nullptr),
@@ -14,6 +14,7 @@ TShaEngine::TShaEngine()
       m_pShaHandle(new TzList),
       m_bDebug(false),
       m_nMicheSet(0) {
+  sha::link::Install(&m_links);
   m_pOrder = new TzList;
   m_pJubsu = new TzList;
   m_pMiche = new TzList;
@@ -31,17 +32,7 @@ TShaEngine::~TShaEngine() {
     delete static_cast<TStockHogaModule*>(m_pShaModule->GetItem(i));
   delete m_pShaModule;
   m_pOrder = m_pJubsu = m_pMiche = m_pShaHandle = m_pShaModule = nullptr;
-}
-
-void TShaEngine::ClearList(TzList* list) {
-  if (list == nullptr) return;
-  for (int i = 0; i < list->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(list->GetItem(i));
-    if (rec == nullptr) continue;
-    sha::link::FreeTrace(sha::link::Trace(rec));
-    sha::link::FreeOrder(rec);
-  }
-  list->Clear();
+  if (sha::link::Installed() == &m_links) sha::link::Install(nullptr);
 }
 
 TStockHogaModule* TShaEngine::GetSHAModule(int code) {
@@ -129,15 +120,6 @@ int TShaEngine::GetHandleList(int code, int* handles) {
     if (m_pShaHandle->GetKey(i) == code)
       handles[n++] = m_pShaHandle->GetKey2(i);
   return n;
-}
-
-int TShaEngine::TraceClear(int code) {
-  for (int i = m_pMiche->Count - 1; i >= 0; --i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(m_pMiche->GetItem(i));
-    if (rec == nullptr || rec->code != code) continue;
-    if (SHA_TRACE_INFO* t = sha::link::Trace(rec)) t->track_state = 0;
-  }
-  return 0;
 }
 
 void TShaEngine::SetDebug(int code, int flag) {

@@ -3,7 +3,7 @@
 // dropped, and the host's call still returns normally.
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 namespace {
 

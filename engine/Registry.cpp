@@ -3,16 +3,13 @@
 #include "base/Capacity.h"
 #include "base/Log.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
-#include "orderbook/StockHogaModule.h"
 
 namespace sha::registry {
-namespace {
-bool Refused(int code) { return code <= kCodeFloor; }
-}  // namespace
 
 int IsExist(int code) {
-  if (Refused(code)) {
+  if (IsRefusedCode(code)) {
     ShaLogWrite(text::kIsExistCodeError, code);
     return 0;
   }
@@ -23,7 +20,7 @@ int IsExist(int code) {
 
 int Create(int code, _sha_data* block) {
   TShaEngine& engine = TheEngine();
-  if (Refused(code)) {
+  if (IsRefusedCode(code)) {
     ShaLogWrite(text::kCreateCodeError, code);
     return 0;
   }
@@ -33,7 +30,7 @@ int Create(int code, _sha_data* block) {
   }
   // A block that could not have come from this library would lead later
   // packets outside the levels: nothing is created for it.
-  if (block != nullptr && !IsProducibleBlock(*block)) {
+  if (block != nullptr && !book::IsProducibleBlock(*block)) {
     ShaLogWrite(text::kCreateBlockRefused, code);
     return 0;
   }
@@ -52,7 +49,7 @@ int Create(int code, _sha_data* block) {
 
 int CreateByHandle(int code, int handle) {
   TShaEngine& engine = TheEngine();
-  if (Refused(code)) {
+  if (IsRefusedCode(code)) {
     ShaLogWrite(text::kCreateByHandleError, code, handle);
     return -1;
   }
@@ -69,7 +66,7 @@ int CreateByHandle(int code, int handle) {
 }
 
 int Delete(int code) {
-  if (Refused(code)) {
+  if (IsRefusedCode(code)) {
     ShaLogWrite(text::kDeleteError, code);
     return 0;
   }
@@ -78,7 +75,7 @@ int Delete(int code) {
 }
 
 int DeleteByHandle(int code, int handle) {
-  if (Refused(code)) {
+  if (IsRefusedCode(code)) {
     ShaLogWrite(text::kDeleteByHandleError, code, handle);
     return -1;
   }
@@ -92,17 +89,17 @@ int DeleteAllByHandle(int handle) {
 }
 
 int GetHandleList(int code, int* handles) {
-  if (Refused(code) || handles == nullptr) return 0;
+  if (IsRefusedCode(code) || handles == nullptr) return 0;
   return TheEngine().GetHandleList(code, handles);
 }
 
 int IsExistByHandle(int code, int handle) {
-  if (Refused(code)) return 0;
+  if (IsRefusedCode(code)) return 0;
   return TheEngine().IsExistsCodeSHA(code, HandleFromInt(handle)) ? 1 : 0;
 }
 
 int CreateDummy(int code) {
-  if (Refused(code) || TheEngine().CreateSHAModule(code) == nullptr) {
+  if (IsRefusedCode(code) || TheEngine().CreateSHAModule(code) == nullptr) {
     ShaLogWrite(text::kCreateDummyError, code);
     return 0;
   }
@@ -112,7 +109,7 @@ int CreateDummy(int code) {
 
 void Set(int code, _sha_data* block) {
   TShaEngine& engine = TheEngine();
-  if (Refused(code) || block == nullptr) return;
+  if (IsRefusedCode(code) || block == nullptr) return;
   TStockHogaModule* module = engine.GetSHAModule(code);
   if (module == nullptr) return;
   if (!engine.LoadBlock(module, block)) {
@@ -123,7 +120,7 @@ void Set(int code, _sha_data* block) {
 }
 
 _sha_data* Get(int code) {
-  if (Refused(code)) return nullptr;
+  if (IsRefusedCode(code)) return nullptr;
   TStockHogaModule* module = TheEngine().GetSHAModule(code);
   return module == nullptr ? nullptr : module->m_pData;
 }

@@ -5,6 +5,7 @@
 #include "base/Export.h"
 #include "base/Link.h"
 #include "base/TzList.h"
+#include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
 #include "sha.h"
 
@@ -112,3 +113,8 @@ class SHA_CLASS TShaEngine {
 
 // The engine in static storage; valid while the library is loaded.
 TShaEngine& TheEngine();
+
+namespace sha {
+// The engine's own-order state, lent to the functions of ownorders/.
+own::Ledger LedgerOf(TShaEngine& engine);
+}  // namespace sha

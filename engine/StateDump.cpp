@@ -7,7 +7,8 @@
 #include "base/Link.h"
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
+#include "flow/IoRegistry.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
   if (f == nullptr) return;
   WriteQueues(f, module->m_pIndex);
   std::fprintf(f, sha::text::kDumpFlowHeader, filter);
-  const SHA_IO* io = module->GetShaIo(filter <= 0 ? 1 : filter, handle);
+  const SHA_IO* io =
+      sha::flow::WatchOf(*module, filter <= 0 ? 1 : filter, handle);
   if (io != nullptr) WriteFlows(f, *io);
   std::fclose(f);
 }

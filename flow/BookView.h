@@ -1,36 +1,30 @@
 // Read-only helpers the power and flow queries share: the visible prices of
-// the snapshot header, the entries a level really holds, and arithmetic that
-// stays defined whatever a host or a loaded block put in the fields.
+// the snapshot header, the entries a level's sizes count, and arithmetic
+// that stays defined whatever a host or a loaded block put in the fields.
 #pragma once
 
 #include <cstdint>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
+#include "base/Wrap32.h"
+#include "orderbook/LevelAccess.h"
+#include "orderbook/ModuleState.h"
 
 namespace sha::flow {
 
 // side 1: ask price i, otherwise bid price i, of the last analysed packet.
-inline int VisiblePrice(const TStockHogaModule& m, int side, int i) {
+inline int VisiblePrice(const ModuleState& m, int side, int i) {
   const _sha_hoga_item& h = m.m_pLast->hoga[i];
   return side == 1 ? h.medo_price : h.mesu_price;
 }
 
-inline int EntryCount(const _sha_index& level) {
-  const int n = level.detail_cnt;
-  if (n < 0) return 0;
-  return n > sha::kDetailCount ? sha::kDetailCount : n;
-}
+using book::EntryCount;
 
 // The head entry of a lumped level stands for orders that cannot be told
 // apart, so the size measures leave it out; entries 0 .. result-1 count.
 inline int SizedEntryCount(const _sha_index& level) {
   const int n = EntryCount(level);
   return level.lump_flag != 0 && n > 0 ? n - 1 : n;
-}
-
-inline int32_t Wrap32(int64_t v) {
-  return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
 // Truncation toward zero, saturated so that no value is undefined.

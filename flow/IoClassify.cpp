@@ -1,11 +1,14 @@
-// Recording each analysed packet's large events in the flow watches: per
-// price, and per kind in the new, cancel and amendment lists.
+#include "flow/IoClassify.h"
+
 #include <initializer_list>
 
 #include "base/Capacity.h"
+#include "base/Wrap32.h"
 #include "flow/IoLists.h"
-#include "orderbook/StockHogaModule.h"
+#include "flow/IoSlots.h"
+#include "orderbook/PriceTable.h"
 
+namespace sha::flow {
 namespace {
 
 // A level of the packet's side with its position among the side's prices.
@@ -17,7 +20,7 @@ struct SideLevel {
 // At most one entry per visible price, so the lists live on the stack and
 // the hot path allocates nothing.
 struct SideLevels {
-  SideLevel at[sha::kQuoteLevels];
+  SideLevel at[kQuoteLevels];
   int count = 0;
   void Add(int j, _sha_index* level) { at[count++] = SideLevel{j, level}; }
 };
@@ -29,11 +32,11 @@ int SidePrice(const _sha_packet* kos, int side, int j) {
 // A watch re-aligned for this packet mirrors the table, so the record of a
 // level sits at the level's own index and is the first of its price there;
 // any other watch is searched by price.
-SHA_IO_PRICE* RecordOf(TStockHogaModule* m, SHA_IO* io, const _sha_packet* kos,
-                       int price, int index) {
+SHA_IO_PRICE* RecordOf(SHA_IO* io, const _sha_packet* kos, int price,
+                       int index) {
   if (io->code == kos->code && io->io_price[index].price == price)
     return &io->io_price[index];
-  return m->GetShaIoPrice(io, price);
+  return SlotOfLevelPrice(io, price);
 }
 
 SHA_IO* WatchAt(TzList* list, int i) {
@@ -42,44 +45,40 @@ SHA_IO* WatchAt(TzList* list, int i) {
 
 void PushFlow(SHA_IO_PRICE* rec, int io_tp, int time, int qty) {
   SHA_IO_FLOW flow{io_tp, time, qty, 0};
-  sha::flow::PushFront(rec->flow, &rec->flow_cnt, flow);
+  PushFront(rec->flow, &rec->flow_cnt, flow);
 }
 
 void PushItem(SHA_IO_LIST* list, int time, int io_tp, int price, int level,
               int qty) {
   SHA_IO_ITEM item{time, io_tp, price, level, qty, 0};
-  sha::flow::PushFront(list->io_item, &list->item_cnt, item);
-}
-
-// Negation of a quantity as a 32-bit field would hold it.
-int Negate(int qty) {
-  return static_cast<int>(0u - static_cast<unsigned>(qty));
+  PushFront(list->io_item, &list->item_cnt, item);
 }
 
 }  // namespace
 
-void TStockHogaModule::SetHogaIo(_sha_packet* kos) {
-  if (kos == nullptr || m_pIoList == nullptr || m_pIoList->Count == 0) return;
+void RecordPacket(ModuleState& m, _sha_packet* kos) {
+  if (kos == nullptr || m.m_pIoList == nullptr || m.m_pIoList->Count == 0)
+    return;
   for (int side : {1, -1}) {
     SideLevels news;
     SideLevels cancels;
-    for (int j = 0; j < sha::kQuoteLevels; ++j) {
+    for (int j = 0; j < kQuoteLevels; ++j) {
       const int p = SidePrice(kos, side, j);
-      _sha_index* level = GetHogaPrice(p);
+      _sha_index* level = book::LevelOf(m, p);
       if (level == nullptr) continue;
-      for (int w = 0; w < m_pIoList->Count; ++w) {
-        SHA_IO* io = WatchAt(m_pIoList, w);
+      for (int w = 0; w < m.m_pIoList->Count; ++w) {
+        SHA_IO* io = WatchAt(m.m_pIoList, w);
         SHA_IO_PRICE* rec =
-            RecordOf(this, io, kos, p, static_cast<int>(level - m_pIndex));
+            RecordOf(io, kos, p, static_cast<int>(level - m.m_pIndex));
         if (rec == nullptr) continue;
         // A trade shows at a price only when it printed there.
         if (level->che_qty >= io->filter && level->che_qty > 0 &&
             kos->price == p)
-          PushFlow(rec, -2 * side, kos->time, Negate(level->che_qty));
+          PushFlow(rec, -2 * side, kos->time, Neg32(level->che_qty));
         if (level->new_qty >= io->filter && level->new_qty > 0)
           PushFlow(rec, side, kos->time, level->new_qty);
         if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
-          PushFlow(rec, side, kos->time, Negate(level->cancel_qty));
+          PushFlow(rec, side, kos->time, Neg32(level->cancel_qty));
       }
       if (level->new_qty > 0 || level->che_qty > 0) news.Add(j, level);
       if (level->cancel_qty > 0) cancels.Add(j, level);
@@ -95,25 +94,25 @@ void TStockHogaModule::SetHogaIo(_sha_packet* kos) {
           continue;
         j_new = news.at[a].j;
         j_cancel = cancels.at[b].j;
-        SetHogaIoJJ(side, kos, news.at[a].level, cancels.at[b].level, j_new,
+        RecordAmend(m, side, kos, news.at[a].level, cancels.at[b].level, j_new,
                     j_cancel);
         break;
       }
     }
     for (int a = 0; a < news.count; ++a)
       if (news.at[a].j != j_new)
-        SetHogaIoNew(side, kos, news.at[a].level, news.at[a].j, 0);
+        RecordNew(m, side, kos, news.at[a].level, news.at[a].j);
     for (int b = 0; b < cancels.count; ++b)
       if (cancels.at[b].j != j_cancel)
-        SetHogaIoCancel(side, kos, cancels.at[b].level, cancels.at[b].j);
+        RecordCancel(m, side, kos, cancels.at[b].level, cancels.at[b].j);
   }
 }
 
-void TStockHogaModule::SetHogaIoNew(int side, _sha_packet* kos,
-                                    _sha_index* level, int j, int) {
-  if (kos == nullptr || level == nullptr || m_pIoList == nullptr) return;
-  for (int w = 0; w < m_pIoList->Count; ++w) {
-    SHA_IO* io = WatchAt(m_pIoList, w);
+void RecordNew(ModuleState& m, int side, _sha_packet* kos, _sha_index* level,
+               int j) {
+  if (kos == nullptr || level == nullptr || m.m_pIoList == nullptr) return;
+  for (int w = 0; w < m.m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m.m_pIoList, w);
     if (level->che_qty >= io->filter) {
       // A trade beyond the displayed quantity is told apart in the list.
       const int io_tp = level->che_over == 1 ? -3 * side : -2 * side;
@@ -124,29 +123,30 @@ void TStockHogaModule::SetHogaIoNew(int side, _sha_packet* kos,
   }
 }
 
-void TStockHogaModule::SetHogaIoCancel(int side, _sha_packet* kos,
-                                       _sha_index* level, int j) {
-  if (kos == nullptr || level == nullptr || m_pIoList == nullptr) return;
-  for (int w = 0; w < m_pIoList->Count; ++w) {
-    SHA_IO* io = WatchAt(m_pIoList, w);
+void RecordCancel(ModuleState& m, int side, _sha_packet* kos, _sha_index* level,
+                  int j) {
+  if (kos == nullptr || level == nullptr || m.m_pIoList == nullptr) return;
+  for (int w = 0; w < m.m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m.m_pIoList, w);
     if (level->cancel_qty >= io->filter)
       PushItem(&io->io_cancel, kos->time, side, level->price, j,
                level->cancel_qty);
   }
 }
 
-void TStockHogaModule::SetHogaIoJJ(int side, _sha_packet* kos,
-                                   _sha_index* new_level,
-                                   _sha_index* cancel_level, int j_new,
-                                   int j_cancel) {
+void RecordAmend(ModuleState& m, int side, _sha_packet* kos,
+                 _sha_index* new_level, _sha_index* cancel_level, int j_new,
+                 int j_cancel) {
   if (kos == nullptr || new_level == nullptr || cancel_level == nullptr ||
-      m_pIoList == nullptr)
+      m.m_pIoList == nullptr)
     return;
-  for (int w = 0; w < m_pIoList->Count; ++w) {
-    SHA_IO* io = WatchAt(m_pIoList, w);
+  for (int w = 0; w < m.m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m.m_pIoList, w);
     if (new_level->new_qty < io->filter) continue;
     SHA_IO_JJ_ITEM item{kos->time,        side,  cancel_level->price, j_cancel,
                         new_level->price, j_new, new_level->new_qty,  0};
-    sha::flow::PushFront(io->io_jj.io_item, &io->io_jj.item_cnt, item);
+    PushFront(io->io_jj.io_item, &io->io_jj.item_cnt, item);
   }
 }
+
+}  // namespace sha::flow

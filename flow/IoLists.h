@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/Wrap32.h"
+
 namespace sha::flow {
 
 inline int ClampCount(int32_t count, int capacity) {
@@ -22,7 +24,7 @@ void PushFront(T (&items)[N], int32_t* count, T rec) {
   int n = ClampCount(*count, N) + 1;
   if (n > N) n = N;
   std::memmove(&items[1], &items[0], sizeof(T) * static_cast<size_t>(n - 1));
-  rec.seq = static_cast<int32_t>(static_cast<uint32_t>(items[1].seq) + 1u);
+  rec.seq = Add32(items[1].seq, 1);
   items[0] = rec;
   *count = n;
 }

@@ -5,6 +5,8 @@
 
 #include "flow/BookView.h"
 #include "flow/IoLists.h"
+#include "flow/IoRegistry.h"
+#include "flow/IoSlots.h"
 
 namespace sha::flow {
 namespace {
@@ -34,9 +36,9 @@ void SumSlot(const SHA_IO_PRICE& rec, int64_t min_qty, Count what, int side,
   }
 }
 
-int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
-              SHA_IO_POWER* rec, Count what) {
-  SHA_IO* io = m.GetShaIo(filter, handle);
+int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
+              Count what) {
+  SHA_IO* io = WatchOf(m, filter, handle);
   if (io == nullptr) return 0;
   rec->medo_sum = 0;
   rec->reserved3 = 0;
@@ -50,7 +52,7 @@ int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
   for (int side : {1, -1})
     for (int i = 0; i < n; ++i) {
       const int p = VisiblePrice(m, side, i);
-      const SHA_IO_PRICE* slot = m.GetShaIoPrice(io, p);
+      const SHA_IO_PRICE* slot = SlotOfLevelPrice(io, p);
       if (slot == nullptr) continue;
       SumSlot(*slot, rec->min_qty, what, side, &ask, &bid, &counted);
     }
@@ -65,7 +67,7 @@ int Summarise(TStockHogaModule& m, int filter, HostHandle handle,
   return 0;
 }
 
-int Ratio(TStockHogaModule* m, int filter, int level_cnt, HostHandle handle,
+int Ratio(ModuleState* m, int filter, int level_cnt, HostHandle handle,
           Count what) {
   SHA_IO_POWER rec{};
   rec.min_qty = filter;
@@ -77,29 +79,19 @@ int Ratio(TStockHogaModule* m, int filter, int level_cnt, HostHandle handle,
 
 }  // namespace
 
-SHA_IO_PRICE* SlotOfPrice(SHA_IO* io, int price) {
-  for (SHA_IO_PRICE& slot : io->io_price)
-    if (slot.price == price) return &slot;
-  return nullptr;
-}
-
-int IoPower(TStockHogaModule& m, int filter, HostHandle handle,
-            SHA_IO_POWER* rec) {
+int IoPower(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec) {
   return Summarise(m, filter, handle, rec, Count::kAll);
 }
 
-int ChPower(TStockHogaModule& m, int filter, HostHandle handle,
-            SHA_IO_POWER* rec) {
+int ChPower(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec) {
   return Summarise(m, filter, handle, rec, Count::kExecutions);
 }
 
-int IoPowerRatio(TStockHogaModule* m, int filter, int level_cnt,
-                 HostHandle handle) {
+int IoPowerRatio(ModuleState* m, int filter, int level_cnt, HostHandle handle) {
   return Ratio(m, filter, level_cnt, handle, Count::kAll);
 }
 
-int ChPowerRatio(TStockHogaModule* m, int filter, int level_cnt,
-                 HostHandle handle) {
+int ChPowerRatio(ModuleState* m, int filter, int level_cnt, HostHandle handle) {
   return Ratio(m, filter, level_cnt, handle, Count::kExecutions);
 }
 

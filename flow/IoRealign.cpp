@@ -3,15 +3,18 @@
 // j, or starts empty. The records move in place (a parallel copy resolved
 // with one spare record), so a packet that leaves the table as it was costs
 // only a comparison of prices.
+#include "flow/IoRealign.h"
+
 #include <cstring>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
+#include "flow/IoSlots.h"
 
+namespace sha::flow {
 namespace {
 
-constexpr int kLevels = sha::kLevelCount;
-constexpr int kNoSource = -1;
+constexpr int kLevels = kLevelCount;
+constexpr int kNoSource = -1;    // no record of the price, as the lookup says
 constexpr int kSpare = kLevels;  // the spare record as a source
 
 bool EmptyFor(const SHA_IO& io, const SHA_IO_PRICE& slot, int price) {
@@ -46,20 +49,13 @@ bool AlreadyAligned(const SHA_IO& io, const _sha_index* table) {
   return Distinct(io);
 }
 
-int FirstSlotOf(const SHA_IO& io, int price) {
-  if (price <= 0) return kNoSource;
-  for (int k = 0; k < kLevels; ++k)
-    if (io.io_price[k].price == price) return k;
-  return kNoSource;
-}
-
 void Realign(SHA_IO* io, const _sha_index* table) {
   if (AlreadyAligned(*io, table)) return;
   int src[kLevels];
   bool pending[kLevels];
   int readers[kLevels + 1] = {};
   for (int j = 0; j < kLevels; ++j) {
-    src[j] = FirstSlotOf(*io, table[j].price);
+    src[j] = SlotIndexOfLevelPrice(*io, table[j].price);
     pending[j] =
         src[j] != j && !(src[j] == kNoSource &&
                          EmptyFor(*io, io->io_price[j], table[j].price));
@@ -105,10 +101,12 @@ void Realign(SHA_IO* io, const _sha_index* table) {
 
 }  // namespace
 
-void TStockHogaModule::RealignShaIo(_sha_packet* kos) {
-  if (kos == nullptr || m_pIoList == nullptr) return;
-  for (int w = 0; w < m_pIoList->Count; ++w) {
-    auto* io = static_cast<SHA_IO*>(m_pIoList->GetItem(w));
-    if (io->code == kos->code) Realign(io, m_pIndex);
+void RealignWatches(ModuleState& m, _sha_packet* kos) {
+  if (kos == nullptr || m.m_pIoList == nullptr) return;
+  for (int w = 0; w < m.m_pIoList->Count; ++w) {
+    auto* io = static_cast<SHA_IO*>(m.m_pIoList->GetItem(w));
+    if (io->code == kos->code) Realign(io, m.m_pIndex);
   }
 }
+
+}  // namespace sha::flow

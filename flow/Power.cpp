@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "orderbook/PriceTable.h"
 
 namespace sha::flow {
 namespace {
@@ -42,7 +43,7 @@ int32_t LevelPower(const _sha_index& level, int filter, bool* qualified) {
   return Wrap32(sum);
 }
 
-int PowerRange(TStockHogaModule& m, int code, int filter, int count,
+int PowerRange(ModuleState& m, int code, int filter, int count,
                SHA_POWER* out) {
   const Args a = Defaults(filter, count);
   out->code = code;
@@ -52,7 +53,7 @@ int PowerRange(TStockHogaModule& m, int code, int filter, int count,
     int64_t qty_total = 0;
     int64_t power_total = 0;
     for (int i = 0; i < a.count; ++i) {
-      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
       const int32_t power = LevelPower(*level, a.filter, &found);
       out->power_item[ItemIndex(side, i, a.count)] =
@@ -69,7 +70,7 @@ int PowerRange(TStockHogaModule& m, int code, int filter, int count,
   return found ? 1 : -1;
 }
 
-int PowerRatio(TStockHogaModule& m, int code, int filter, int count) {
+int PowerRatio(ModuleState& m, int code, int filter, int count) {
   SHA_POWER block{};
   if (PowerRange(m, code, filter, count, &block) == -1) return -1;
   const int64_t ask = block.power_item[20].power;
@@ -79,7 +80,7 @@ int PowerRatio(TStockHogaModule& m, int code, int filter, int count) {
                     100.0);
 }
 
-void PowerPercent(TStockHogaModule& m, int code, int filter, int count,
+void PowerPercent(ModuleState& m, int code, int filter, int count,
                   SHA_POWER* out) {
   const Args a = Defaults(filter, count);
   out->code = code;
@@ -88,13 +89,14 @@ void PowerPercent(TStockHogaModule& m, int code, int filter, int count,
   int32_t largest = 0;
   for (int side : {1, -1})
     for (int i = 0; i < a.count; ++i)
-      if (const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i))) {
+      if (const _sha_index* level =
+              book::LevelOf(m, VisiblePrice(m, side, i))) {
         const int32_t power = LevelPower(*level, a.filter, &found);
         if (power > largest) largest = power;
       }
   for (int side : {1, -1})
     for (int i = 0; i < a.count; ++i) {
-      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
       const int32_t power = LevelPower(*level, a.filter, &found);
       const double pct = level->hoga_qty == 0 ? 0.0 : Percent(power, largest);

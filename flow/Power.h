@@ -1,7 +1,7 @@
 // Power: the quantity large orders hold at the visible prices.
 #pragma once
 
-#include "orderbook/StockHogaModule.h"
+#include "orderbook/ModuleState.h"
 #include "sha.h"
 
 namespace sha::flow {
@@ -10,12 +10,11 @@ namespace sha::flow {
 int32_t LevelPower(const _sha_index& level, int filter, bool* qualified);
 
 // Fills out per price and per side total; 1 if any entry qualified, else -1.
-int PowerRange(TStockHogaModule& m, int code, int filter, int count,
-               SHA_POWER* out);
+int PowerRange(ModuleState& m, int code, int filter, int count, SHA_POWER* out);
 // Bid share of the power in whole percent, or -1 when nothing qualified.
-int PowerRatio(TStockHogaModule& m, int code, int filter, int count);
+int PowerRatio(ModuleState& m, int code, int filter, int count);
 // Per price, as a percentage of the largest power; no totals.
-void PowerPercent(TStockHogaModule& m, int code, int filter, int count,
+void PowerPercent(ModuleState& m, int code, int filter, int count,
                   SHA_POWER* out);
 
 }  // namespace sha::flow

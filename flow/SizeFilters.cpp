@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "orderbook/PriceTable.h"
 
 namespace sha::flow {
 namespace {
@@ -41,12 +42,12 @@ int ClampN(int n) {
 
 }  // namespace
 
-int MaxFilter(TStockHogaModule& m, int n) {
+int MaxFilter(ModuleState& m, int n) {
   n = ClampN(n);
   int result = 1;
   for (int side : {1, -1})
     for (int i = 0; i < sha::kPowerLevels; ++i) {
-      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
       TopN top(n);
       top.InsertLevel(*level);
@@ -55,13 +56,13 @@ int MaxFilter(TStockHogaModule& m, int n) {
   return result;
 }
 
-int MaxBold(TStockHogaModule& m, int n, int side) {
+int MaxBold(ModuleState& m, int n, int side) {
   n = ClampN(n);
   side = side == 1 ? 1 : -1;
   int result = 1;
   TopN top(n);
   for (int i = 0; i < sha::kPowerLevels; ++i) {
-    const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+    const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
     if (level == nullptr) continue;
     top.InsertLevel(*level);
     if (top.Last() > result) result = top.Last();
@@ -69,8 +70,7 @@ int MaxBold(TStockHogaModule& m, int n, int side) {
   return result;
 }
 
-int Distribution(TStockHogaModule& m, const int* bounds, int n,
-                 SHA_DIST_ITEM* out) {
+int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
   if (n < 0) return n + 1;
   if (n == INT32_MAX) return 0;  // no caller array has room for n+1
   std::memset(out, 0, sizeof(SHA_DIST_ITEM) * (static_cast<size_t>(n) + 1));
@@ -78,7 +78,7 @@ int Distribution(TStockHogaModule& m, const int* bounds, int n,
   for (int side : {1, -1}) {
     const int s = side == 1 ? 0 : 1;
     for (int i = 0; i < sha::kPowerLevels; ++i) {
-      const _sha_index* level = m.GetHogaPrice(VisiblePrice(m, side, i));
+      const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
       const int cnt = EntryCount(*level);
       for (int k = 0; k < cnt; ++k) {

@@ -5,7 +5,7 @@
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
 
-namespace sha {
+namespace sha::book {
 namespace {
 
 // lump_qty is the head's quantity exactly while lump_flag is set.
@@ -46,4 +46,4 @@ bool IsProducibleBlock(const _sha_data& block) {
   return true;
 }
 
-}  // namespace sha
+}  // namespace sha::book

@@ -5,7 +5,7 @@
 
 #include "sha.h"
 
-namespace sha {
+namespace sha::book {
 
 // detail_cnt within 0..500 in every level; occupied levels first, at
 // positive prices in strictly descending order, none after an empty one,
@@ -13,4 +13,4 @@ namespace sha {
 // its head's while lump_flag (0 or 1) is set; empty levels are zero bytes.
 bool IsProducibleBlock(const _sha_data& block);
 
-}  // namespace sha
+}  // namespace sha::book

@@ -4,10 +4,11 @@
 
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
-#include "orderbook/SideAnalysis.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "orderbook/PacketAnalysis.h"
+#include "orderbook/SideAnalysis.h"
 
+namespace sha::book {
 namespace {
 
 // The closing auction's trade of one instrument family comes as a trade
@@ -16,22 +17,23 @@ constexpr int kClosingQuoteTime = 199900;
 constexpr int kClosingQuoteFamily = 5;
 
 bool SameVisibleLevels(const _sha_fo_hoga_packet& shp, const _sha_packet& hdr) {
-  return std::memcmp(shp.hoga, hdr.hoga,
-                     sizeof(_sha_hoga_item) * sha::kFoLevels) == 0;
+  return std::memcmp(shp.hoga, hdr.hoga, sizeof(_sha_hoga_item) * kFoLevels) ==
+         0;
 }
 
 }  // namespace
 
-void TStockHogaModule::AnalysisFOHoga(_sha_fo_hoga_packet* shp) {
+void AnalyseFoQuote(ModuleState& m, _sha_fo_hoga_packet* shp,
+                    const AnalysisHooks& hooks) {
   if (shp == nullptr) {
-    LogWrite("%s", sha::text::kAnalysisFOHogaNull);
+    Log(m, "%s", text::kAnalysisFOHogaNull);
     return;
   }
-  if (shp->code != m_code) {
-    LogWrite(sha::text::kAnalysisFOHogaCode, shp->code, m_code);
+  if (shp->code != m.m_code) {
+    Log(m, text::kAnalysisFOHogaCode, shp->code, m.m_code);
     return;
   }
-  const _sha_packet& hdr = *m_pLast;
+  const _sha_packet& hdr = *m.m_pLast;
   if (SameVisibleLevels(*shp, hdr) && shp->time == hdr.time) return;
 
   _sha_packet kos = hdr;
@@ -41,26 +43,26 @@ void TStockHogaModule::AnalysisFOHoga(_sha_fo_hoga_packet* shp) {
   std::memcpy(kos.hoga, shp->hoga, sizeof(kos.hoga));
   kos.hoga_time = shp->hoga_time;
   if (shp->vol != 0) kos.h_vol = kos.vol;
-  LogWrite(sha::text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol,
-           hdr.h_vol, kos.h_vol, sha::Sub32(kos.vol, hdr.vol),
-           sha::Sub32(kos.h_vol, hdr.h_vol));
-  AnalysisFOSHA(&kos);
+  Log(m, text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
+      kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
+  AnalyseFoRecord(m, &kos, hooks);
 }
 
-void TStockHogaModule::AnalysisFOSise(_sha_fo_hoga_packet* ssp) {
+void AnalyseFoTrade(ModuleState& m, _sha_fo_hoga_packet* ssp,
+                    const AnalysisHooks& hooks) {
   if (ssp == nullptr) {
-    LogWrite("%s", sha::text::kAnalysisFOSiseNull);
+    Log(m, "%s", text::kAnalysisFOSiseNull);
     return;
   }
-  if (ssp->code != m_code) {
-    LogWrite(sha::text::kAnalysisFOSiseCode, ssp->code, m_code);
+  if (ssp->code != m.m_code) {
+    Log(m, text::kAnalysisFOSiseCode, ssp->code, m.m_code);
     return;
   }
-  const _sha_packet& hdr = *m_pLast;
+  const _sha_packet& hdr = *m.m_pLast;
   if (hdr.vol >= ssp->vol) return;
   if (ssp->time == kClosingQuoteTime &&
-      ssp->code / sha::kCodeFloor == kClosingQuoteFamily) {
-    AnalysisFOHoga(ssp);
+      ssp->code / kCodeFloor == kClosingQuoteFamily) {
+    AnalyseFoQuote(m, ssp, hooks);
     return;
   }
 
@@ -72,20 +74,14 @@ void TStockHogaModule::AnalysisFOSise(_sha_fo_hoga_packet* ssp) {
   kos.reserved2 = 0;
   kos.hoga_time = ssp->hoga_time;
   if (kos.h_vol == 0) kos.h_vol = ssp->vol;
-  LogWrite(sha::text::kSiseLine, kos.code, kos.price, hdr.vol, kos.vol,
-           hdr.h_vol, kos.h_vol, sha::Sub32(kos.vol, hdr.vol),
-           sha::Sub32(kos.h_vol, hdr.h_vol));
-  AnalysisFOSHA(&kos);
+  Log(m, text::kSiseLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
+      kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
+  AnalyseFoRecord(m, &kos, hooks);
 }
 
-void TStockHogaModule::AnalysisFOSHA(_sha_packet* kos) {
-  sha::AnalyseRecord(*this, kos, sha::kFoMarket);
+void AnalyseFoRecord(ModuleState& m, _sha_packet* kos,
+                     const AnalysisHooks& hooks) {
+  AnalyseRecord(m, kos, kFoMarket, hooks);
 }
 
-void TStockHogaModule::AnalysisFOMedoHoga(_sha_packet* kos) {
-  sha::AnalyseSide(*this, kos, sha::kFoMarket, sha::kAskSide);
-}
-
-void TStockHogaModule::AnalysisFOMesuHoga(_sha_packet* kos) {
-  sha::AnalyseSide(*this, kos, sha::kFoMarket, sha::kBidSide);
-}
+}  // namespace sha::book

@@ -6,7 +6,7 @@
 #include "base/Capacity.h"
 #include "sha.h"
 
-namespace sha {
+namespace sha::book {
 
 inline int EntryCount(const _sha_index& level) {
   if (level.detail_cnt < 0) return 0;
@@ -31,4 +31,4 @@ _sha_index* FindLevel(_sha_index* table, int price, int hint);
 // none does or the price is not positive.
 _sha_index* FindLevelAnywhere(_sha_index* table, int price);
 
-}  // namespace sha
+}  // namespace sha::book

@@ -1,13 +1,14 @@
 // The 30-level price table: finding, inserting and clearing levels.
-#include <cstdint>
+#include "orderbook/PriceTable.h"
+
 #include <cstring>
 
 #include "base/Capacity.h"
 #include "base/Link.h"
+#include "base/Wrap32.h"
 #include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 
-namespace sha {
+namespace sha::book {
 
 void ReleaseLinks(_sha_index& level) {
   const int n = EntryCount(level);
@@ -16,10 +17,9 @@ void ReleaseLinks(_sha_index& level) {
 
 int SumEntries(const _sha_index& level) {
   const int n = EntryCount(level);
-  std::uint32_t sum = 0;
-  for (int k = 0; k < n; ++k)
-    sum += static_cast<std::uint32_t>(level.detail[k].qty);
-  return static_cast<int>(sum);
+  int sum = 0;
+  for (int k = 0; k < n; ++k) sum = Add32(sum, level.detail[k].qty);
+  return sum;
 }
 
 _sha_index* FindLevel(_sha_index* table, int price, int hint) {
@@ -46,25 +46,24 @@ _sha_index* FindLevelAnywhere(_sha_index* table, int price) {
   return nullptr;
 }
 
-}  // namespace sha
-
 // Zeroing a level drops its links without telling the orders: tracking
 // finds them unlinked at its next run and locates them again.
-void TStockHogaModule::ResetHogaPrice(int index) {
-  if (index < 0 || index >= sha::kLevelCount) return;
-  std::memset(&m_pIndex[index], 0, sizeof(_sha_index));
+void ZeroLevelAt(ModuleState& m, int index) {
+  if (index < 0 || index >= kLevelCount) return;
+  std::memset(&m.m_pIndex[index], 0, sizeof(_sha_index));
 }
 
-void TStockHogaModule::ClearHogaPrice(_sha_index* level) {
+void ZeroLevel(_sha_index* level) {
   if (level == nullptr) return;
   std::memset(level, 0, sizeof(_sha_index));
 }
 
-_sha_index* TStockHogaModule::GetHogaPrice(int price) {
+_sha_index* LevelOf(ModuleState& m, int price) {
   if (price <= 0) return nullptr;
-  for (int i = 0; i < sha::kLevelCount; ++i) {
-    if (m_pIndex[i].price == price) return &m_pIndex[i];
-    if (m_pIndex[i].price == 0) return nullptr;  // empty slots come last
+  _sha_index* table = m.m_pIndex;
+  for (int i = 0; i < kLevelCount; ++i) {
+    if (table[i].price == price) return &table[i];
+    if (table[i].price == 0) return nullptr;  // empty slots come last
   }
   return nullptr;
 }
@@ -72,30 +71,33 @@ _sha_index* TStockHogaModule::GetHogaPrice(int price) {
 // A new price always finds a place. The level that gives way is the one at
 // the far end of the table from the insertion point, the one least likely
 // to be shown again soon.
-_sha_index* TStockHogaModule::GetNewHoga(int price) {
+_sha_index* InsertLevel(ModuleState& m, int price) {
   if (price <= 0) return nullptr;
-  constexpr int kLast = sha::kLevelCount - 1;
+  _sha_index* table = m.m_pIndex;
+  constexpr int kLast = kLevelCount - 1;
   int i = 0;
-  while (i < sha::kLevelCount && m_pIndex[i].price >= price) ++i;
+  while (i < kLevelCount && table[i].price >= price) ++i;
 
   int target;
-  if (i < sha::kUpperHalf) {
-    sha::ReleaseLinks(m_pIndex[kLast]);
-    std::memmove(&m_pIndex[i + 1], &m_pIndex[i],
+  if (i < kUpperHalf) {
+    ReleaseLinks(table[kLast]);
+    std::memmove(&table[i + 1], &table[i],
                  sizeof(_sha_index) * static_cast<std::size_t>(kLast - i));
     target = i;
-  } else if (i < sha::kLevelCount && m_pIndex[i].price == 0) {
+  } else if (i < kLevelCount && table[i].price == 0) {
     target = i;
   } else {
-    sha::ReleaseLinks(m_pIndex[0]);
-    std::memmove(&m_pIndex[0], &m_pIndex[1],
+    ReleaseLinks(table[0]);
+    std::memmove(&table[0], &table[1],
                  sizeof(_sha_index) * static_cast<std::size_t>(i - 1));
     target = i - 1;
   }
 
-  _sha_index* level = &m_pIndex[target];
+  _sha_index* level = &table[target];
   std::memset(level, 0, sizeof(_sha_index));
   level->price = price;
   level->lump_flag = 1;
   return level;
 }
+
+}  // namespace sha::book

@@ -1,31 +1,31 @@
-// The queue of one price level: new orders join the tail (index 0),
-// executions and cancellations leave from the head (index detail_cnt-1).
+#include "orderbook/QueueDetail.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "base/Capacity.h"
 #include "base/Link.h"
-#include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "orderbook/LevelAccess.h"
 
+namespace sha::book {
 namespace {
 
 // Takes up to qty from the head; whatever the queue cannot cover is
 // dropped, since the display is the authority on what is left.
 void TakeFromHead(_sha_index& level, int qty) {
-  int n = sha::EntryCount(level);
+  int n = EntryCount(level);
   while (qty > 0 && n > 0) {
     _sha_detail& head = level.detail[n - 1];
     if (qty < head.qty) {
-      head.qty = sha::Sub32(head.qty, qty);
-      level.total_qty = sha::Sub32(level.total_qty, qty);
+      head.qty = Sub32(head.qty, qty);
+      level.total_qty = Sub32(level.total_qty, qty);
       break;
     }
-    qty = sha::Sub32(qty, head.qty);
-    level.total_qty = sha::Sub32(level.total_qty, head.qty);
+    qty = Sub32(qty, head.qty);
+    level.total_qty = Sub32(level.total_qty, head.qty);
     head.qty = 0;
-    sha::link::Release(head);
+    link::Release(head);
     --n;
     level.lump_flag = 0;
   }
@@ -44,18 +44,18 @@ int FindOwnEntry(const _sha_index& level, int n, const TLumenCancelInfo& info) {
 
 }  // namespace
 
-int TStockHogaModule::AddDetail(_sha_index* level, int qty, int time, int) {
+int QueueNew(_sha_index* level, int qty, int time) {
   if (level == nullptr || qty <= 0) return -1;
-  int n = sha::EntryCount(*level);
-  if (n == sha::kDetailCount) {
+  int n = EntryCount(*level);
+  if (n == kDetailCount) {
     // No room for one more: the two oldest become one lump whose orders
     // can no longer be told apart.
     _sha_detail& head = level->detail[n - 1];
     _sha_detail& next = level->detail[n - 2];
-    next.qty = sha::Add32(next.qty, head.qty);
-    sha::link::Release(head);
-    sha::link::Release(next);
-    n = sha::kDetailCount - 1;
+    next.qty = Add32(next.qty, head.qty);
+    link::Release(head);
+    link::Release(next);
+    n = kDetailCount - 1;
     level->lump_flag = 1;
     level->lump_qty = next.qty;
   }
@@ -64,40 +64,40 @@ int TStockHogaModule::AddDetail(_sha_index* level, int qty, int time, int) {
   level->detail[0] = _sha_detail{};
   level->detail[0].qty = qty;
   level->detail[0].time = time;
-  level->total_qty = sha::Add32(level->total_qty, qty);
+  level->total_qty = Add32(level->total_qty, qty);
   level->detail_cnt = n + 1;
   return 1;
 }
 
-int TStockHogaModule::ChegyulDetail(_sha_index* level, int qty) {
-  if (level == nullptr || sha::EntryCount(*level) <= 0 || qty <= 0) return -1;
+int Execute(_sha_index* level, int qty) {
+  if (level == nullptr || EntryCount(*level) <= 0 || qty <= 0) return -1;
   TakeFromHead(*level, qty);
   return 1;
 }
 
-int TStockHogaModule::CancelDetail(_sha_index* level, int qty) {
-  if (level == nullptr || sha::EntryCount(*level) <= 0 || qty <= 0) return -1;
-  const int count = m_pCancelList == nullptr ? 0 : m_pCancelList->Count;
+int Cancel(ModuleState& m, _sha_index* level, int qty) {
+  if (level == nullptr || EntryCount(*level) <= 0 || qty <= 0) return -1;
+  const int count = m.m_pCancelList == nullptr ? 0 : m.m_pCancelList->Count;
   for (int i = 0; i < count; ++i) {
-    auto* info = static_cast<TLumenCancelInfo*>(m_pCancelList->GetItem(i));
+    auto* info = static_cast<TLumenCancelInfo*>(m.m_pCancelList->GetItem(i));
     if (info == nullptr || info->price != level->price) continue;
     if (info->presume_time == 0 && info->capture_time == 0) continue;
-    const int n = sha::EntryCount(*level);
+    const int n = EntryCount(*level);
     const int k = FindOwnEntry(*level, n, *info);
     if (k < 0) continue;
 
     _sha_detail& e = level->detail[k];
     std::free(info);
-    m_pCancelList->Delete(i);
+    m.m_pCancelList->Delete(i);
     if (qty < e.qty) {
-      e.qty = sha::Sub32(e.qty, qty);
-      level->total_qty = sha::Sub32(level->total_qty, qty);
-      sha::link::Release(e);
+      e.qty = Sub32(e.qty, qty);
+      level->total_qty = Sub32(level->total_qty, qty);
+      link::Release(e);
       return 1;
     }
-    qty = sha::Sub32(qty, e.qty);
-    level->total_qty = sha::Sub32(level->total_qty, e.qty);
-    sha::link::Release(e);
+    qty = Sub32(qty, e.qty);
+    level->total_qty = Sub32(level->total_qty, e.qty);
+    link::Release(e);
     std::memmove(&level->detail[k], &level->detail[k + 1],
                  sizeof(_sha_detail) * static_cast<std::size_t>(n - 1 - k));
     level->detail[n - 1] = _sha_detail{};
@@ -109,3 +109,5 @@ int TStockHogaModule::CancelDetail(_sha_index* level, int qty) {
   TakeFromHead(*level, qty);
   return 1;
 }
+
+}  // namespace sha::book

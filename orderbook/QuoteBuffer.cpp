@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "base/Capacity.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "orderbook/PacketAnalysis.h"
 
+namespace sha::book {
 namespace {
 
-void DropReplayed(TStockHogaModule& m, int replayed) {
+void DropReplayed(ModuleState& m, int replayed) {
   if (replayed <= 0) return;
   const int left = m.m_qcnt - replayed;
   std::memmove(&m.m_qhoga[0], &m.m_qhoga[replayed],
@@ -18,46 +19,47 @@ void DropReplayed(TStockHogaModule& m, int replayed) {
   m.m_qcnt = left;
 }
 
-int HeldCount(const TStockHogaModule& m) {
+int HeldCount(const ModuleState& m) {
   if (m.m_qcnt < 0) return 0;
-  return m.m_qcnt > sha::kQuoteBufferUsable ? sha::kQuoteBufferUsable
-                                            : m.m_qcnt;
+  return m.m_qcnt > kQuoteBufferUsable ? kQuoteBufferUsable : m.m_qcnt;
 }
 
 }  // namespace
 
-void TStockHogaModule::add_hoka_q(_sha_hoga_packet* shp, _sha_packet* kos) {
-  if (m_qcnt >= sha::kQuoteBufferUsable) return;
+void HoldQuote(ModuleState& m, _sha_hoga_packet* shp, _sha_packet* kos) {
+  if (m.m_qcnt >= kQuoteBufferUsable) return;
   if (shp == nullptr || kos == nullptr) return;
-  if (m_qcnt < 0) m_qcnt = 0;
-  m_qhoga[m_qcnt] = *shp;
-  m_qsha[m_qcnt] = *kos;
-  ++m_qcnt;
+  if (m.m_qcnt < 0) m.m_qcnt = 0;
+  m.m_qhoga[m.m_qcnt] = *shp;
+  m.m_qsha[m.m_qcnt] = *kos;
+  ++m.m_qcnt;
 }
 
-void TStockHogaModule::set_hoka_q_volume(_sha_packet* p) {
+void ReplayHeldByVolume(ModuleState& m, _sha_packet* p,
+                        const AnalysisHooks& hooks) {
   if (p == nullptr) return;
-  m_qcnt = HeldCount(*this);
+  m.m_qcnt = HeldCount(m);
   int i = 0;
-  for (; i < m_qcnt; ++i) {
-    const int held_hvol = m_qsha[i].h_vol;
-    if (sha::Sub32(held_hvol, p->vol) == p->vol_gap) {
-      AnalysisHoga(&m_qhoga[i], 1);
-    } else if (sha::Sub32(p->vol, m_vol) >= sha::Sub32(held_hvol, m_hvol)) {
-      AnalysisHoga(&m_qhoga[i], 2);
-    } else {
-      break;
-    }
+  for (; i < m.m_qcnt; ++i) {
+    const int held_hvol = m.m_qsha[i].h_vol;
+    // Due when the trades reached exactly its volume gap, or when the
+    // volume traded since the last quote caught up with the one it shows.
+    const bool due = Sub32(held_hvol, p->vol) == p->vol_gap ||
+                     Sub32(p->vol, m.m_vol) >= Sub32(held_hvol, m.m_hvol);
+    if (!due) break;
+    AnalyseStockQuote(m, &m.m_qhoga[i], hooks);
   }
-  DropReplayed(*this, i);
+  DropReplayed(m, i);
 }
 
-void TStockHogaModule::set_hoka_q_time(int time) {
-  m_qcnt = HeldCount(*this);
+void ReplayHeldByTime(ModuleState& m, int time, const AnalysisHooks& hooks) {
+  m.m_qcnt = HeldCount(m);
   int i = 0;
-  while (i < m_qcnt && m_qsha[i].time < time) {
-    AnalysisHoga(&m_qhoga[i], 3);
+  while (i < m.m_qcnt && m.m_qsha[i].time < time) {
+    AnalyseStockQuote(m, &m.m_qhoga[i], hooks);
     ++i;
   }
-  DropReplayed(*this, i);
+  DropReplayed(m, i);
 }
+
+}  // namespace sha::book

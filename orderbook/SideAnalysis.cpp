@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "base/LogTexts.h"
-#include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "orderbook/LevelAccess.h"
+#include "orderbook/PriceTable.h"
+#include "orderbook/QueueDetail.h"
+#include "orderbook/VanishedLevels.h"
 
-namespace sha {
+namespace sha::book {
 
 const MarketRules kStockMarket = {
     kStockLevels,
@@ -17,8 +19,6 @@ const MarketRules kStockMarket = {
     1000000,
     false,
     false,
-    &TStockHogaModule::AnalysisMedoHoga,
-    &TStockHogaModule::AnalysisMesuHoga,
     text::kAnalysisSHANull,
     text::kAnalysisSHACode,
 };
@@ -30,8 +30,6 @@ const MarketRules kFoMarket = {
     100000,
     true,
     true,
-    &TStockHogaModule::AnalysisFOMedoHoga,
-    &TStockHogaModule::AnalysisFOMesuHoga,
     text::kAnalysisFOSHANull,
     text::kAnalysisFOSHACode,
 };
@@ -46,7 +44,7 @@ namespace {
 // The outer edge of the view moved outward onto a price the table kept from
 // an earlier view: a small difference is ordinary flow, a large one means
 // the kept queue no longer describes the price and it restarts.
-void BookReappearedEdge(TStockHogaModule& m, _sha_index& level, int p, int q,
+void BookReappearedEdge(ModuleState& m, _sha_index& level, int p, int q,
                         const _sha_packet& kos, const MarketRules& market) {
   const int total = level.total_qty;
   const int d = Sub32(q, total);
@@ -56,21 +54,21 @@ void BookReappearedEdge(TStockHogaModule& m, _sha_index& level, int p, int q,
     small = std::fabs(r) < 10.0;
   }
   if (small) {
-    if (d > 0) m.AddDetail(&level, d, kos.hoga_time, kos.time);
-    if (d < 0) m.CancelDetail(&level, Neg32(d));
+    if (d > 0) QueueNew(&level, d, kos.hoga_time);
+    if (d < 0) Cancel(m, &level, Neg32(d));
     return;
   }
   ReleaseLinks(level);
-  m.ClearHogaPrice(&level);
+  ZeroLevel(&level);
   if (market.restart_is_lump || d > 100) level.lump_flag = 1;
   level.price = p;
-  m.AddDetail(&level, q, kos.hoga_time, kos.time);
+  QueueNew(&level, q, kos.hoga_time);
 }
 
 }  // namespace
 
-void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
-                 const MarketRules& market, const SideRules& side) {
+void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
+                 const SideRules& side, const AnalysisHooks& hooks) {
   if (kos == nullptr) return;
   const _sha_packet& hdr = *m.m_pLast;
   // Volume traded since the header; only trade records raise it.
@@ -91,7 +89,7 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
     _sha_index* level = FindLevel(m.m_pIndex, p, hint);
     if (level == nullptr) {
       if (!market.level_for_empty_price && q == 0) continue;
-      level = m.GetNewHoga(p);
+      level = InsertLevel(m, p);
       if (level == nullptr) continue;
       // Inside the previous view the price showed nothing, so its queue
       // really was empty: what it shows now is known new flow, not a lump.
@@ -109,13 +107,13 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
     L.che_over = 0;
 
     if (L.hoga_tp == 0) {
-      m.AddDetail(&L, q, kos->hoga_time, kos->time);
+      QueueNew(&L, q, kos->hoga_time);
       L.new_qty = q;
     } else if (L.hoga_tp == -side.hoga_tp) {
       // The price crossed to this side: the other side's queue is gone.
-      m.ClearHogaPrice(&L);
+      ZeroLevel(&L);
       L.price = p;
-      m.AddDetail(&L, q, kos->hoga_time, kos->time);
+      QueueNew(&L, q, kos->hoga_time);
       L.new_qty = Add32(q, dv);
       L.lump_flag = 0;
     } else if (n == edge && Outward(side, kos_edge, hdr_edge)) {
@@ -133,14 +131,14 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
         }
         item.*side.qty = static_cast<std::int32_t>(shown);
         L.che_qty = dv;
-        m.ChegyulDetail(&L, dv);
+        Execute(&L, dv);
       } else if (delta > 0) {
         if (delta < market.record_limit) L.new_qty = delta;
-        m.AddDetail(&L, delta, kos->hoga_time, kos->time);
+        QueueNew(&L, delta, kos->hoga_time);
       } else if (delta < 0) {
         const int c = Neg32(delta);
         if (c > 0 && c < market.record_limit) L.cancel_qty = c;
-        m.CancelDetail(&L, c);
+        Cancel(m, &L, c);
       }
     }
 
@@ -163,29 +161,29 @@ void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
       }
     }
   }
-  m.GetResetEmptyHoga(side.hoga_tp, kos);
+  DropVanishedLevels(m, side.hoga_tp, kos, hooks);
 }
 
-void AnalyseRecord(TStockHogaModule& m, _sha_packet* kos,
-                   const MarketRules& market) {
+void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
+                   const AnalysisHooks& hooks) {
   if (kos == nullptr) {
-    m.LogWrite("%s", market.null_text);
+    Log(m, "%s", market.null_text);
     return;
   }
   if (kos->code != m.m_code) {
-    m.LogWrite(market.code_text, kos->code, m.m_code);
+    Log(m, market.code_text, kos->code, m.m_code);
     return;
   }
-  (m.*market.ask)(kos);
-  (m.*market.bid)(kos);
+  AnalyseSide(m, kos, market, kAskSide, hooks);
+  AnalyseSide(m, kos, market, kBidSide, hooks);
   if (m.m_pLast->vol < kos->vol) {
-    if (const _sha_index* L = m.GetHogaPrice(kos->hoga[0].medo_price))
+    if (const _sha_index* L = LevelOf(m, kos->hoga[0].medo_price))
       m.m_prvMedo = *L;
-    if (const _sha_index* L = m.GetHogaPrice(kos->hoga[0].mesu_price))
+    if (const _sha_index* L = LevelOf(m, kos->hoga[0].mesu_price))
       m.m_prvMesu = *L;
   }
-  m.SetHogaIo(kos);
+  hooks.record_booked(m, kos);
   if (kos != m.m_pLast) *m.m_pLast = *kos;
 }
 
-}  // namespace sha
+}  // namespace sha::book

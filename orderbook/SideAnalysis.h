@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "orderbook/AnalysisHooks.h"
+#include "orderbook/ModuleState.h"
 #include "sha.h"
 
-class TStockHogaModule;
-
-namespace sha {
+namespace sha::book {
 
 // How a market's books are read.
 struct MarketRules {
@@ -25,8 +25,6 @@ struct MarketRules {
   // Queue and total are re-balanced after every level; an emptied queue
   // keeps no lump.
   bool recount_total;
-  void (TStockHogaModule::*ask)(_sha_packet*);
-  void (TStockHogaModule::*bid)(_sha_packet*);
   const char* null_text;
   const char* code_text;
 };
@@ -50,12 +48,12 @@ inline bool Outward(const SideRules& side, int a, int b) {
 
 // Books one side of kos against the module's header, then drops the levels
 // that vanished from between its visible prices.
-void AnalyseSide(TStockHogaModule& m, _sha_packet* kos,
-                 const MarketRules& market, const SideRules& side);
+void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
+                 const SideRules& side, const AnalysisHooks& hooks);
 
 // Both sides, the copies of the levels a trade hit, the flow watches and
 // the header, for one unified record.
-void AnalyseRecord(TStockHogaModule& m, _sha_packet* kos,
-                   const MarketRules& market);
+void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
+                   const AnalysisHooks& hooks);
 
-}  // namespace sha
+}  // namespace sha::book

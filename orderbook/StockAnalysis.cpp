@@ -4,20 +4,23 @@
 
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
-#include "orderbook/SideAnalysis.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "orderbook/PacketAnalysis.h"
+#include "orderbook/SideAnalysis.h"
 
-void TStockHogaModule::AnalysisHoga(_sha_hoga_packet* shp, int) {
+namespace sha::book {
+
+void AnalyseStockQuote(ModuleState& m, _sha_hoga_packet* shp,
+                       const AnalysisHooks& hooks) {
   if (shp == nullptr) {
-    LogWrite("%s", sha::text::kAnalysisHogaNull);
+    Log(m, "%s", text::kAnalysisHogaNull);
     return;
   }
-  if (shp->code != m_code) {
-    LogWrite(sha::text::kAnalysisHogaCode, shp->code, m_code);
+  if (shp->code != m.m_code) {
+    Log(m, text::kAnalysisHogaCode, shp->code, m.m_code);
     return;
   }
-  const _sha_packet& hdr = *m_pLast;
+  const _sha_packet& hdr = *m.m_pLast;
   if (std::memcmp(shp->hoga, hdr.hoga, sizeof(hdr.hoga)) == 0 &&
       shp->vol == hdr.vol)
     return;
@@ -32,24 +35,16 @@ void TStockHogaModule::AnalysisHoga(_sha_hoga_packet* shp, int) {
   // one the trades have reported.
   kos.h_vol = kos.vol;
   kos.vol_gap = 0;
-  LogWrite(sha::text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol,
-           hdr.h_vol, kos.h_vol, sha::Sub32(kos.vol, hdr.vol),
-           sha::Sub32(kos.h_vol, hdr.h_vol));
-  m_hvol = kos.h_vol;
-  m_vol = kos.vol;
-  AnalysisSHA(&kos);
+  Log(m, text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
+      kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
+  m.m_hvol = kos.h_vol;
+  m.m_vol = kos.vol;
+  AnalyseStockRecord(m, &kos, hooks);
 }
 
-void TStockHogaModule::AnalysisHoga(_sha_packet* kos) { AnalysisSHA(kos); }
-
-void TStockHogaModule::AnalysisSHA(_sha_packet* kos) {
-  sha::AnalyseRecord(*this, kos, sha::kStockMarket);
+void AnalyseStockRecord(ModuleState& m, _sha_packet* kos,
+                        const AnalysisHooks& hooks) {
+  AnalyseRecord(m, kos, kStockMarket, hooks);
 }
 
-void TStockHogaModule::AnalysisMedoHoga(_sha_packet* kos) {
-  sha::AnalyseSide(*this, kos, sha::kStockMarket, sha::kAskSide);
-}
-
-void TStockHogaModule::AnalysisMesuHoga(_sha_packet* kos) {
-  sha::AnalyseSide(*this, kos, sha::kStockMarket, sha::kBidSide);
-}
+}  // namespace sha::book

@@ -1,19 +1,22 @@
 // Stock trades: the traded volume is executed at the best level of the side
 // the trade hit; the quote levels are the last quote's.
 #include "base/LogTexts.h"
-#include "orderbook/StockHogaModule.h"
 #include "base/Wrap32.h"
+#include "orderbook/PacketAnalysis.h"
 
-void TStockHogaModule::AnalysisSise(_sha_sise_packet* ssp) {
+namespace sha::book {
+
+void AnalyseStockTrade(ModuleState& m, _sha_sise_packet* ssp,
+                       const AnalysisHooks& hooks) {
   if (ssp == nullptr) {
-    LogWrite("%s", sha::text::kAnalysisSiseNull);
+    Log(m, "%s", text::kAnalysisSiseNull);
     return;
   }
-  if (ssp->code != m_code) {
-    LogWrite(sha::text::kAnalysisSiseCode, ssp->code, m_code);
+  if (ssp->code != m.m_code) {
+    Log(m, text::kAnalysisSiseCode, ssp->code, m.m_code);
     return;
   }
-  const _sha_packet& hdr = *m_pLast;
+  const _sha_packet& hdr = *m.m_pLast;
   // A repeat, or a trade older than the header, reports nothing new.
   if (hdr.vol >= ssp->vol) return;
 
@@ -22,8 +25,9 @@ void TStockHogaModule::AnalysisSise(_sha_sise_packet* ssp) {
   kos.time = ssp->time;
   kos.price = ssp->price;
   kos.vol = ssp->vol;
-  LogWrite(sha::text::kSiseLine, kos.code, kos.price, hdr.vol, kos.vol,
-           hdr.h_vol, kos.h_vol, sha::Sub32(kos.vol, hdr.vol),
-           sha::Sub32(kos.h_vol, hdr.h_vol));
-  AnalysisSHA(&kos);
+  Log(m, text::kSiseLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
+      kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
+  AnalyseStockRecord(m, &kos, hooks);
 }
+
+}  // namespace sha::book

@@ -2,23 +2,25 @@
 // Once every visible price has a level, those levels are adjacent in the
 // table: a kept level between two consecutive visible prices would be
 // shown if it still held orders.
+#include "orderbook/VanishedLevels.h"
+
 #include <cstring>
 
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
-#include "orderbook/StockHogaModule.h"
 
+namespace sha::book {
 namespace {
 
 constexpr int kAboveTable = -1;
-constexpr int kBelowTable = sha::kLevelCount;
+constexpr int kBelowTable = kLevelCount;
 constexpr int kUnplaced = -2;
 
-int Locate(TStockHogaModule& m, int price, int hint) {
-  if (const _sha_index* level = sha::FindLevel(m.m_pIndex, price, hint))
+int Locate(ModuleState& m, int price, int hint) {
+  if (const _sha_index* level = FindLevel(m.m_pIndex, price, hint))
     return static_cast<int>(level - m.m_pIndex);
   if (price > m.m_pIndex[0].price) return kAboveTable;
-  const _sha_index& last = m.m_pIndex[sha::kLevelCount - 1];
+  const _sha_index& last = m.m_pIndex[kLevelCount - 1];
   if (last.price != 0 && price < last.price) return kBelowTable;
   return kUnplaced;
 }
@@ -27,7 +29,7 @@ int Locate(TStockHogaModule& m, int price, int hint) {
 // the table) by closing the gap; their links go without notice, as when a
 // level is zeroed.
 void RemoveBetween(_sha_index* table, int lo, int hi) {
-  const int kept = sha::kLevelCount - hi;
+  const int kept = kLevelCount - hi;
   std::memmove(&table[lo + 1], &table[hi],
                sizeof(_sha_index) * static_cast<std::size_t>(kept));
   std::memset(&table[lo + 1 + kept], 0,
@@ -36,19 +38,20 @@ void RemoveBetween(_sha_index* table, int lo, int hi) {
 
 }  // namespace
 
-void TStockHogaModule::GetResetEmptyHoga(int side, _sha_packet* kos) {
+void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
+                        const AnalysisHooks& hooks) {
   if (kos == nullptr) return;
   auto price_of =
       side == 1 ? &_sha_hoga_item::medo_price : &_sha_hoga_item::mesu_price;
   bool have_prev = false;
   int prev = 0;
-  for (int n = 0; n < sha::kQuoteLevels; ++n) {
+  for (int n = 0; n < kQuoteLevels; ++n) {
     const int p = kos->hoga[n].*price_of;
     // A price that is not positive names no level; placing it beyond the
     // table would remove every level down to it, visible ones included.
     if (p <= 0) continue;
     const int hint = !have_prev ? -1 : side == 1 ? prev - 1 : prev + 1;
-    const int pos = Locate(*this, p, hint);
+    const int pos = Locate(m, p, hint);
     if (pos == kUnplaced) continue;
     if (!have_prev) {
       prev = pos;
@@ -58,11 +61,13 @@ void TStockHogaModule::GetResetEmptyHoga(int side, _sha_packet* kos) {
     const int lo = pos < prev ? pos : prev;
     const int hi = pos < prev ? prev : pos;
     if (hi - lo > 1) {
-      RemoveBetween(m_pIndex, lo, hi);
+      RemoveBetween(m.m_pIndex, lo, hi);
       prev = pos == hi ? lo + 1 : pos;
     } else {
       prev = pos;
     }
   }
-  RealignShaIo(kos);
+  hooks.levels_moved(m, kos);
 }
+
+}  // namespace sha::book

@@ -1,27 +1,25 @@
 // Visiting the registered orders of one instrument in registry order.
 #pragma once
 
-#include "engine/ShaEngine.h"
+#include "ownorders/Ledger.h"
 
 namespace sha::own {
 
 // f must not add or remove registry records.
 template <typename F>
-void ForEachOfCode(TShaEngine& engine, int code, F&& f) {
-  if (engine.m_micheIndex.Enabled()) {
-    if (const auto* group = engine.m_micheIndex.Of(code, *engine.m_pMiche))
+void ForEachOfCode(const Ledger& l, int code, F&& f) {
+  if (l.by_code->Enabled()) {
+    if (const auto* group = l.by_code->Of(code, *l.open))
       for (SHA_MICHE_INFO* rec : *group) f(rec);
     return;
   }
-  for (int i = 0; i < engine.m_pMiche->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(engine.m_pMiche->GetItem(i));
+  for (int i = 0; i < l.open->Count; ++i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(l.open->GetItem(i));
     if (rec != nullptr && rec->code == code) f(rec);
   }
 }
 
 // Every mutator of the registry ends here.
-inline void RegistryChanged(TShaEngine& engine) {
-  engine.m_micheIndex.Rebuild(*engine.m_pMiche);
-}
+inline void RegistryChanged(const Ledger& l) { l.by_code->Rebuild(*l.open); }
 
 }  // namespace sha::own

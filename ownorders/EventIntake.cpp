@@ -1,19 +1,20 @@
-// The host's real-time reports on the user's own orders, applied to the
-// open-order registry, the timing lists and the modules' cancel-info lists.
+#include "ownorders/EventIntake.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
-#include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "base/Wrap32.h"
+#include "orderbook/CancelInfo.h"
 #include "ownorders/CodeWalk.h"
+#include "ownorders/MicheRegistry.h"
 #include "ownorders/OrderRecords.h"
+#include "ownorders/Tracking.h"
 
+namespace sha::own {
 namespace {
-
-using sha::own::OfAccount;
 
 SHA_MICHE_INFO* At(const TzList& list, int i) {
   return static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
@@ -49,175 +50,173 @@ int FindFromBack(const TzList& list, const char* account, int ord_no) {
 }
 
 // Releasing a registry record: unlinked, freed with its trace, slot gone.
-void ReleaseAt(TShaEngine& engine, int index) {
-  SHA_MICHE_INFO* rec = At(*engine.m_pMiche, index);
-  engine.ResetHogaLumenLink(rec);
-  sha::own::FreeRecord(rec);
-  engine.m_pMiche->Delete(index);
+void ReleaseAt(const Ledger& l, int index) {
+  SHA_MICHE_INFO* rec = At(*l.open, index);
+  Unlocate(l, rec);
+  FreeRecord(rec);
+  l.open->Delete(index);
 }
 
 }  // namespace
 
-void TShaEngine::SetReal(SHA_REAL_INFO* event) {
-  if (event == nullptr || event->code <= sha::kCodeFloor) return;
+void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
+  if (event == nullptr || IsRefusedCode(event->code)) return;
   const SHA_REAL_INFO& e = *event;
-  const bool chegyul = IsGubun(e, sha::text::kGubunChegyul);
-  if (GetMicheByJumNo(e.account, e.ord_no) != nullptr && !chegyul) return;
-  if (GetMicheByOrgJumNo(e.account, e.ord_no) != nullptr) return;
+  const bool chegyul = IsGubun(e, text::kGubunChegyul);
+  if (FindByOrdNo(l, e.account, e.ord_no) != nullptr && !chegyul) return;
+  if (FindByOrgOrdNo(l, e.account, e.ord_no) != nullptr) return;
   const int t = e.rcv_time;
   const EventTexts texts(e);
   const bool fresh = e.order_gubun == 1 || e.order_gubun == 2;
 
-  if (IsGubun(e, sha::text::kGubunJubsu) && fresh) {
-    AddMiche(event, t);
-    LogWrite(sha::text::kRealJubsu, texts.gubun, e.order_gubun, e.code,
-             e.ord_no, e.rcv_time, e.che_remn_qty, e.price, e.order_qty,
-             e.jj_qty, texts.buy_sell_tp);
-    m_pMiche->Sort();
+  if (IsGubun(e, text::kGubunJubsu) && fresh) {
+    AddOpenOrder(l, event, t);
+    Log(l, text::kRealJubsu, texts.gubun, e.order_gubun, e.code, e.ord_no,
+        e.rcv_time, e.che_remn_qty, e.price, e.order_qty, e.jj_qty,
+        texts.buy_sell_tp);
+    l.open->Sort();
   } else if (chegyul) {
-    for (int i = 0; i < m_pMiche->Count; ++i) {
-      SHA_MICHE_INFO* rec = At(*m_pMiche, i);
+    for (int i = 0; i < l.open->Count; ++i) {
+      SHA_MICHE_INFO* rec = At(*l.open, i);
       if (rec == nullptr || rec->ord_no != e.ord_no ||
           !OfAccount(rec, e.account) || rec->last_che_time == e.rcv_time)
         continue;
-      rec->che_remn_qty = sha::own::Sub32(rec->che_remn_qty, e.che_qty);
+      rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
       if (rec->che_remn_qty > 0) break;
-      LogWrite(sha::text::kRealChegyul, texts.gubun, e.order_gubun, e.code,
-               e.ord_no, e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
-      ReleaseAt(*this, i);
+      Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code, e.ord_no,
+          e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
+      ReleaseAt(l, i);
       break;
     }
-  } else if (IsGubun(e, sha::text::kGubunHwakin) &&
+  } else if (IsGubun(e, text::kGubunHwakin) &&
              (e.order_gubun == 3 || e.order_gubun == 4)) {
     const bool amend = e.order_gubun == 3;
-    const int at = FindFromBack(*m_pMiche, e.account, e.org_ord_no);
+    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
     if (at >= 0) {
-      SHA_MICHE_INFO* rec = At(*m_pMiche, at);
-      SetCancelInfo(event);
-      rec->che_remn_qty = sha::own::Sub32(rec->che_remn_qty, e.order_qty);
+      SHA_MICHE_INFO* rec = At(*l.open, at);
+      PendOwnCancel(l, event);
+      rec->che_remn_qty = Sub32(rec->che_remn_qty, e.order_qty);
       const bool whole = rec->che_remn_qty == 0;
-      const char* line = amend ? (whole ? sha::text::kRealFullAmend
-                                        : sha::text::kRealPartAmend)
-                               : (whole ? sha::text::kRealFullCancel
-                                        : sha::text::kRealPartCancel);
+      const char* line =
+          amend ? (whole ? text::kRealFullAmend : text::kRealPartAmend)
+                : (whole ? text::kRealFullCancel : text::kRealPartCancel);
       if (!whole) {
         // What is left is no longer the quantity that was captured. The
         // link stays, so the presumed time becomes that of the entry it
         // names: a reload finds the entry again by it.
-        SHA_TRACE_INFO* tr = sha::link::Trace(rec);
+        SHA_TRACE_INFO* tr = link::Trace(rec);
         if (tr != nullptr && tr->pos_kind == 2) {
           tr->pos_kind = 1;
           if (tr->track_state == 1) tr->presume_time = tr->capture_time;
         }
       }
-      LogWrite(line, texts.gubun, e.order_gubun, rec->code, rec->ord_no,
-               rec->rcv_time, rec->price, e.order_qty, rec->che_remn_qty);
-      if (whole) ReleaseAt(*this, at);
+      Log(l, line, texts.gubun, e.order_gubun, rec->code, rec->ord_no,
+          rec->rcv_time, rec->price, e.order_qty, rec->che_remn_qty);
+      if (whole) ReleaseAt(l, at);
     }
     if (amend) {
-      AddMiche(event, t);
-      m_pMiche->Sort();
-      LogWrite(sha::text::kRealAmendJubsu, texts.gubun, e.order_gubun, e.code,
-               e.ord_no, e.rcv_time, e.che_remn_qty, e.price, e.order_qty,
-               e.jj_qty, texts.buy_sell_tp);
+      AddOpenOrder(l, event, t);
+      l.open->Sort();
+      Log(l, text::kRealAmendJubsu, texts.gubun, e.order_gubun, e.code,
+          e.ord_no, e.rcv_time, e.che_remn_qty, e.price, e.order_qty, e.jj_qty,
+          texts.buy_sell_tp);
     }
-  } else if (IsGubun(e, sha::text::kGubunGeobu) && fresh) {
-    const int at = FindFromBack(*m_pMiche, e.account, e.org_ord_no);
+  } else if (IsGubun(e, text::kGubunGeobu) && fresh) {
+    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
     if (at >= 0) {
-      SetCancelInfo(event);
-      ReleaseAt(*this, at);
+      PendOwnCancel(l, event);
+      ReleaseAt(l, at);
     }
   }
-  sha::own::RegistryChanged(*this);
+  RegistryChanged(l);
 }
 
-void TShaEngine::AddMiche(SHA_REAL_INFO* event, int time) {
+void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (event == nullptr) return;
-  if (FindFromBack(*m_pMiche, event->account, event->ord_no) >= 0) return;
+  if (FindFromBack(*l.open, event->account, event->ord_no) >= 0) return;
   if (event->price == 0) return;
-  sha::own::Append(*m_pMiche, sha::own::MakeFromEvent(*this, *event,
-                                                      event->order_qty, time));
-  sha::own::RegistryChanged(*this);
+  Append(*l.open, MakeFromEvent(*event, event->order_qty, time));
+  RegistryChanged(l);
 }
 
-void TShaEngine::AddOrder(SHA_REAL_INFO* event) {
+void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return;
-  if (event->org_ord_no >= 0) SetCancelInfo(event);
-  sha::own::Append(*m_pOrder, sha::own::MakeFromEvent(*this, *event,
-                                                      event->che_remn_qty, 0));
+  if (event->org_ord_no >= 0) PendOwnCancel(l, event);
+  Append(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
 }
 
-void TShaEngine::AddJubsu(SHA_REAL_INFO* event) {
-  if (event == nullptr || m_pOrder->Count == 0) return;
+void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
+  if (event == nullptr || l.sent->Count == 0) return;
   int s = 0;
-  if (SHA_MICHE_INFO* first = At(*m_pOrder, 0))
+  if (SHA_MICHE_INFO* first = At(*l.sent, 0))
     s = first->inspect_time;
   else
-    m_pOrder->Delete(0);
-  DeleteCancelInfo(event);
-  sha::own::Append(*m_pJubsu, sha::own::MakeFromEvent(*this, *event,
-                                                      event->che_remn_qty, s));
+    l.sent->Delete(0);
+  WithdrawOwnCancel(l, event);
+  Append(*l.accepted, MakeFromEvent(*event, event->che_remn_qty, s));
 }
 
-int TShaEngine::UpdateJubsuByRealData(SHA_REAL_INFO* event) {
+int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return 0;
   const SHA_REAL_INFO& e = *event;
-  const bool hwakin = IsGubun(e, sha::text::kGubunHwakin);
-  if (IsGubun(e, sha::text::kGubunJubsu) || (hwakin && e.order_gubun == 4)) {
-    for (int i = m_pJubsu->Count - 1; i >= 0; --i) {
-      SHA_MICHE_INFO* rec = At(*m_pJubsu, i);
+  const bool hwakin = IsGubun(e, text::kGubunHwakin);
+  if (IsGubun(e, text::kGubunJubsu) || (hwakin && e.order_gubun == 4)) {
+    for (int i = l.accepted->Count - 1; i >= 0; --i) {
+      SHA_MICHE_INFO* rec = At(*l.accepted, i);
       if (rec == nullptr || rec->ord_no != e.ord_no ||
           !OfAccount(rec, e.account))
         continue;
       const int r = rec->inspect_time;
-      sha::own::FreeRecord(rec);
-      m_pJubsu->Delete(i);
+      FreeRecord(rec);
+      l.accepted->Delete(i);
       return r;
     }
     return 0;
   }
-  if ((hwakin && e.order_gubun == 3) || IsGubun(e, sha::text::kGubunGeobu)) {
+  if ((hwakin && e.order_gubun == 3) || IsGubun(e, text::kGubunGeobu)) {
     int r = 0;
-    for (int i = m_pJubsu->Count - 1; i >= 0; --i) {
-      SHA_MICHE_INFO* rec = At(*m_pJubsu, i);
+    for (int i = l.accepted->Count - 1; i >= 0; --i) {
+      SHA_MICHE_INFO* rec = At(*l.accepted, i);
       if (rec == nullptr || !OfAccount(rec, e.account) ||
           (rec->ord_no != e.org_ord_no && rec->ord_no != e.ord_no))
         continue;
       if (rec->order_qty > 0) r = rec->inspect_time;
-      sha::own::FreeRecord(rec);
-      m_pJubsu->Delete(i);
+      FreeRecord(rec);
+      l.accepted->Delete(i);
     }
     return r;
   }
   return 0;
 }
 
-void TShaEngine::SetCancelInfo(SHA_REAL_INFO* event) {
+void PendOwnCancel(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return;
-  TStockHogaModule* module = GetSHAModule(event->code);
+  ModuleState* module = ModuleOf(l, event->code);
   if (module == nullptr) return;
-  SHA_MICHE_INFO* rec = GetMicheByJumNo(event->account, event->org_ord_no);
+  SHA_MICHE_INFO* rec = FindByOrdNo(l, event->account, event->org_ord_no);
   if (rec == nullptr) return;
   auto* info =
       static_cast<TLumenCancelInfo*>(std::calloc(1, sizeof(TLumenCancelInfo)));
   if (info == nullptr) return;
   info->code = event->code;
   info->price = rec->price;
-  std::memcpy(info->account, event->account, sha::kAccountLen);
+  std::memcpy(info->account, event->account, kAccountLen);
   info->ord_no = event->org_ord_no;
   info->order_qty = rec->order_qty;
   info->req_qty = event->order_qty;
-  if (const SHA_TRACE_INFO* t = sha::link::Trace(rec)) {
+  if (const SHA_TRACE_INFO* t = link::Trace(rec)) {
     info->seq_time = t->seq_time;
     info->presume_time = t->presume_time;
     info->capture_time = t->capture_time;
   }
-  module->AddCancelInfo(info);
+  book::AddOwnCancel(*module, info);
 }
 
-void TShaEngine::DeleteCancelInfo(SHA_REAL_INFO* event) {
+void WithdrawOwnCancel(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return;
-  if (TStockHogaModule* module = GetSHAModule(event->code))
-    module->DeleteCancelInfo(event->account, event->ord_no);
+  if (ModuleState* module = ModuleOf(l, event->code))
+    book::DropOwnCancel(*module, event->account, event->ord_no);
 }
+
+}  // namespace sha::own

@@ -1,5 +1,5 @@
-// The open-order registry: loading an account's list, with the hand-over
-// of tracking from the records it replaces, lookups, listing and clearing.
+#include "ownorders/MicheRegistry.h"
+
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -7,15 +7,14 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
-#include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "orderbook/LevelAccess.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/OrderRecords.h"
-#include "ownorders/QueueSearch.h"
+#include "ownorders/RemainVolume.h"
+#include "ownorders/Tracking.h"
 
+namespace sha::own {
 namespace {
-
-using sha::own::OfAccount;
 
 SHA_MICHE_INFO* At(const TzList& list, int i) {
   return static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
@@ -39,23 +38,23 @@ std::vector<SHA_MICHE_INFO*> TakeAccount(TzList& registry,
 // The successor gets the old record's trace and the queue entry that named
 // the old record. An entry that cannot be found (the host moved the price)
 // leaves the order unlocated rather than claiming a link nobody holds.
-void HandOver(TShaEngine& engine, SHA_MICHE_INFO* old, SHA_MICHE_INFO* succ) {
+void HandOver(const Ledger& l, SHA_MICHE_INFO* old, SHA_MICHE_INFO* succ) {
   succ->inspect_time = old->inspect_time;
-  SHA_TRACE_INFO* t = sha::link::Trace(old);
+  SHA_TRACE_INFO* t = link::Trace(old);
   if (t == nullptr) return;
-  sha::link::FreeTrace(sha::link::Trace(succ));
-  sha::link::SetTrace(succ, t);
-  sha::link::SetTrace(old, nullptr);
+  link::FreeTrace(link::Trace(succ));
+  link::SetTrace(succ, t);
+  link::SetTrace(old, nullptr);
   if (t->pos_kind != 1 && t->pos_kind != 2) return;
   const int time = t->pos_kind == 1 ? t->presume_time : t->capture_time;
-  _sha_index* level = engine.GetShaPricebyOrdNo(succ->account, succ->ord_no);
+  _sha_index* level = LevelOfOrder(l, succ->account, succ->ord_no);
   bool moved = false;
   if (level != nullptr) {
-    const int n = sha::own::EntryCount(*level);
+    const int n = book::EntryCount(*level);
     for (int i = 0; i < n && !moved; ++i) {
       _sha_detail& e = level->detail[i];
-      if (e.time == time && sha::link::Links(e, old)) {
-        sha::link::SetOrder(e, succ);
+      if (e.time == time && link::Links(e, old)) {
+        link::SetOrder(e, succ);
         moved = true;
       }
     }
@@ -66,48 +65,47 @@ void HandOver(TShaEngine& engine, SHA_MICHE_INFO* old, SHA_MICHE_INFO* succ) {
   }
 }
 
-void ReleaseOld(TShaEngine& engine, SHA_MICHE_INFO* old) {
-  engine.ResetHogaLumenLink(old);
-  sha::own::FreeRecord(old);
+void ReleaseOld(const Ledger& l, SHA_MICHE_INFO* old) {
+  Unlocate(l, old);
+  FreeRecord(old);
 }
 
 }  // namespace
 
-void TShaEngine::SetMiche(const char* account, int list_cnt,
-                          SHA_MICHE_INFO* list) {
+void LoadAccount(const Ledger& l, const char* account, int list_cnt,
+                 SHA_MICHE_INFO* list) {
   if (account == nullptr) return;
   if (list_cnt <= 0 || list == nullptr) {
-    LogWrite(sha::text::kMicheListZero, sha::kAccountLen, account, list_cnt);
+    Log(l, text::kMicheListZero, kAccountLen, account, list_cnt);
     return;
   }
-  std::vector<SHA_MICHE_INFO*> old = TakeAccount(*m_pMiche, account);
+  std::vector<SHA_MICHE_INFO*> old = TakeAccount(*l.open, account);
 
   for (int i = 0; i < list_cnt; ++i) {
     const SHA_MICHE_INFO& src = list[i];
-    if (src.code <= sha::kCodeFloor) continue;
-    SHA_MICHE_INFO* rec = sha::link::NewOrder();
+    if (IsRefusedCode(src.code)) continue;
+    SHA_MICHE_INFO* rec = link::NewOrder();
     if (rec == nullptr) continue;
     std::memcpy(rec, &src, sizeof *rec);
-    sha::own::CopyText(rec->buy_sell_tp, src.buy_sell_tp,
-                       sizeof rec->buy_sell_tp);
-    sha::own::CopyText(rec->extra_text, src.extra_text, sizeof rec->extra_text);
-    SetTraceInfo(rec);
-    SHA_TRACE_INFO* t = sha::link::Trace(rec);
+    CopyText(rec->buy_sell_tp, src.buy_sell_tp, sizeof rec->buy_sell_tp);
+    CopyText(rec->extra_text, src.extra_text, sizeof rec->extra_text);
+    AttachTrace(rec);
+    SHA_TRACE_INFO* t = link::Trace(rec);
     if (rec->price <= 0) {
-      LogWrite(sha::text::kMicheSkip, rec->code, sha::kAccountLen, rec->account,
-               rec->ord_no, rec->rcv_time, rec->che_remn_qty, rec->price);
-      sha::own::FreeRecord(rec);
+      Log(l, text::kMicheSkip, rec->code, kAccountLen, rec->account,
+          rec->ord_no, rec->rcv_time, rec->che_remn_qty, rec->price);
+      FreeRecord(rec);
       continue;
     }
     if (t == nullptr) {
-      sha::own::FreeRecord(rec);
+      FreeRecord(rec);
       continue;
     }
     rec->inspect_time = rec->rcv_time;
     t->seq_time = rec->rcv_time;
-    sha::own::Append(*m_pMiche, rec);
+    Append(*l.open, rec);
   }
-  m_pMiche->Sort();
+  l.open->Sort();
 
   // Of several old records of one order the one nearest the front hands
   // over, to the successor nearest the front: a trace record has exactly
@@ -115,79 +113,79 @@ void TShaEngine::SetMiche(const char* account, int list_cnt,
   std::unordered_set<int> handed;
   for (SHA_MICHE_INFO* o : old) {
     if (!handed.insert(o->ord_no).second) continue;
-    for (int i = 0; i < m_pMiche->Count; ++i) {
-      SHA_MICHE_INFO* rec = At(*m_pMiche, i);
+    for (int i = 0; i < l.open->Count; ++i) {
+      SHA_MICHE_INFO* rec = At(*l.open, i);
       if (rec != nullptr && rec->ord_no == o->ord_no &&
-          sha::own::SameAccount(rec->account, o->account)) {
-        HandOver(*this, o, rec);
+          SameAccount(rec->account, o->account)) {
+        HandOver(l, o, rec);
         break;
       }
     }
   }
-  for (SHA_MICHE_INFO* o : old) ReleaseOld(*this, o);
-  sha::own::RegistryChanged(*this);
-  m_nMicheSet = 1;
+  for (SHA_MICHE_INFO* o : old) ReleaseOld(l, o);
+  RegistryChanged(l);
+  *l.loaded = 1;
 
-  LogWrite(sha::text::kBlank);
-  LogWrite(sha::text::kMicheForcedStart);
-  for (int i = 0; i < m_pMiche->Count; ++i) {
-    SHA_MICHE_INFO* rec = At(*m_pMiche, i);
+  Log(l, text::kBlank);
+  Log(l, text::kMicheForcedStart);
+  for (int i = 0; i < l.open->Count; ++i) {
+    SHA_MICHE_INFO* rec = At(*l.open, i);
     if (!OfAccount(rec, account)) continue;
-    SHA_TRACE_INFO* t = sha::link::Trace(rec);
-    if (t != nullptr && t->pos_kind == 0 && IsExistsCodeSHA(rec->code))
-      SetMySeqNo(rec->code);
+    SHA_TRACE_INFO* t = link::Trace(rec);
+    if (t != nullptr && t->pos_kind == 0 && ModuleOf(l, rec->code) != nullptr)
+      Track(l, rec->code);
   }
-  LogWrite(sha::text::kMicheForcedDone);
-  LogWrite(sha::text::kBlank);
+  Log(l, text::kMicheForcedDone);
+  Log(l, text::kBlank);
 }
 
-SHA_MICHE_INFO* TShaEngine::GetMiche(const char* account, int ord_no) {
+SHA_MICHE_INFO* FindOpen(const Ledger& l, const char* account, int ord_no) {
   if (ord_no <= 0) return nullptr;
-  return GetMicheByJumNo(account, ord_no);
+  return FindByOrdNo(l, account, ord_no);
 }
 
-SHA_MICHE_INFO* TShaEngine::GetMicheByJumNo(const char* account, int ord_no) {
+SHA_MICHE_INFO* FindByOrdNo(const Ledger& l, const char* account, int ord_no) {
   if (account == nullptr) return nullptr;
-  for (int i = 0; i < m_pMiche->Count; ++i) {
-    SHA_MICHE_INFO* rec = At(*m_pMiche, i);
+  for (int i = 0; i < l.open->Count; ++i) {
+    SHA_MICHE_INFO* rec = At(*l.open, i);
     if (rec != nullptr && rec->ord_no == ord_no && OfAccount(rec, account))
       return rec;
   }
   return nullptr;
 }
 
-SHA_MICHE_INFO* TShaEngine::GetMicheByOrgJumNo(const char* account,
-                                               int ord_no) {
+SHA_MICHE_INFO* FindByOrgOrdNo(const Ledger& l, const char* account,
+                               int ord_no) {
   if (account == nullptr) return nullptr;
-  for (int i = 0; i < m_pMiche->Count; ++i) {
-    SHA_MICHE_INFO* rec = At(*m_pMiche, i);
+  for (int i = 0; i < l.open->Count; ++i) {
+    SHA_MICHE_INFO* rec = At(*l.open, i);
     if (rec != nullptr && rec->org_ord_no == ord_no && OfAccount(rec, account))
       return rec;
   }
   return nullptr;
 }
 
-int TShaEngine::GetMicheAccount(const char* account, SHA_MICHE_INFO** out) {
+int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out) {
   if (account == nullptr || out == nullptr) return 0;
   int n = 0;
-  for (int i = 0; i < m_pMiche->Count && n < sha::kMicheAccountMax; ++i) {
-    SHA_MICHE_INFO* rec = At(*m_pMiche, i);
+  for (int i = 0; i < l.open->Count && n < kMicheAccountMax; ++i) {
+    SHA_MICHE_INFO* rec = At(*l.open, i);
     if (OfAccount(rec, account)) out[n++] = rec;
   }
   return n;
 }
 
-void TShaEngine::ClearMiche(const char* account) {
+void ClearAccount(const Ledger& l, const char* account) {
   if (account == nullptr) return;
-  const int n = m_pMiche->Count;
-  LogWrite(sha::text::kBlank);
-  LogWrite(sha::text::kClearMiche, sha::kAccountLen, account, m_pMiche->Count,
-           n);
-  for (SHA_MICHE_INFO* rec : TakeAccount(*m_pMiche, account))
-    ReleaseOld(*this, rec);
-  sha::own::RegistryChanged(*this);
+  const int n = l.open->Count;
+  Log(l, text::kBlank);
+  Log(l, text::kClearMiche, kAccountLen, account, l.open->Count, n);
+  for (SHA_MICHE_INFO* rec : TakeAccount(*l.open, account)) ReleaseOld(l, rec);
+  RegistryChanged(l);
 }
 
-int TShaEngine::CountMiche() { return m_pMiche->Count; }
+int CountOpen(const Ledger& l) { return l.open->Count; }
 
-int TShaEngine::CheckMiche() { return m_nMicheSet; }
+int WasLoaded(const Ledger& l) { return *l.loaded; }
+
+}  // namespace sha::own

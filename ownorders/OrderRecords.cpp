@@ -4,7 +4,7 @@
 
 #include "base/Capacity.h"
 #include "base/Link.h"
-#include "engine/ShaEngine.h"
+#include "base/TzList.h"
 
 namespace sha::own {
 
@@ -24,8 +24,15 @@ void CopyText(char* dst, const char* src, int width) {
   std::memset(dst + n, 0, static_cast<std::size_t>(width - n));
 }
 
-SHA_MICHE_INFO* MakeFromEvent(TShaEngine& engine, const SHA_REAL_INFO& e,
-                              int che_remn_qty, int seq_time) {
+void AttachTrace(SHA_MICHE_INFO* rec) {
+  if (rec == nullptr) return;
+  // Whatever the field held is not ours to free: a copied host record may
+  // carry the identifier of another record's trace.
+  link::SetTrace(rec, link::NewTrace());
+}
+
+SHA_MICHE_INFO* MakeFromEvent(const SHA_REAL_INFO& e, int che_remn_qty,
+                              int seq_time) {
   SHA_MICHE_INFO* rec = link::NewOrder();
   if (rec == nullptr) return nullptr;
   std::memcpy(rec->account, e.account, kAccountLen);
@@ -41,7 +48,7 @@ SHA_MICHE_INFO* MakeFromEvent(TShaEngine& engine, const SHA_REAL_INFO& e,
   rec->rcv_time = e.rcv_time;
   rec->inspect_time = 0;
   rec->last_che_time = 0;
-  engine.SetTraceInfo(rec);
+  AttachTrace(rec);
   SHA_TRACE_INFO* t = link::Trace(rec);
   if (t == nullptr) {
     link::FreeOrder(rec);
@@ -55,6 +62,13 @@ void FreeRecord(SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return;
   link::FreeTrace(link::Trace(rec));
   link::FreeOrder(rec);
+}
+
+void FreeRecords(TzList* list) {
+  if (list == nullptr) return;
+  for (int i = 0; i < list->Count; ++i)
+    FreeRecord(static_cast<SHA_MICHE_INFO*>(list->GetItem(i)));
+  list->Clear();
 }
 
 bool Append(TzList& list, SHA_MICHE_INFO* rec) {

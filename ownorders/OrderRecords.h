@@ -3,7 +3,6 @@
 
 #include "sha.h"
 
-class TShaEngine;
 class TzList;
 
 namespace sha::own {
@@ -17,21 +16,24 @@ bool OfAccount(const SHA_MICHE_INFO* rec, const char* account);
 // terminated within the field; nothing beyond `width` is read.
 void CopyText(char* dst, const char* src, int width);
 
+// Gives a record a fresh zeroed trace record of its own (none when memory
+// ran out).
+void AttachTrace(SHA_MICHE_INFO* rec);
+
 // A record made from an event, with a fresh zeroed trace record; null when
 // memory ran out (nothing is left allocated then).
-SHA_MICHE_INFO* MakeFromEvent(TShaEngine& engine, const SHA_REAL_INFO& e,
-                              int che_remn_qty, int seq_time);
+SHA_MICHE_INFO* MakeFromEvent(const SHA_REAL_INFO& e, int che_remn_qty,
+                              int seq_time);
 
 // Frees a record and the trace record it still holds. The caller unlinks
 // it first where queue entries may name it.
 void FreeRecord(SHA_MICHE_INFO* rec);
 
+// Frees every record of a list with its trace, then empties the list; a
+// null list is left alone.
+void FreeRecords(TzList* list);
+
 // Appends to a list, freeing the record when the list is full.
 bool Append(TzList& list, SHA_MICHE_INFO* rec);
-
-// Wrapping 32-bit arithmetic on quantities the host sends.
-inline int Sub32(int a, int b) {
-  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
-}
 
 }  // namespace sha::own

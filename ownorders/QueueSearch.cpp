@@ -2,13 +2,9 @@
 
 #include "base/Capacity.h"
 #include "base/Link.h"
+#include "orderbook/LevelAccess.h"
 
 namespace sha::own {
-
-int EntryCount(const _sha_index& level) {
-  if (level.detail_cnt < 0) return 0;
-  return level.detail_cnt > kDetailCount ? kDetailCount : level.detail_cnt;
-}
 
 long long Secs(int t) {
   return static_cast<long long>(t / 10000) * 3600 + ((t / 100) % 100) * 60 +
@@ -16,7 +12,7 @@ long long Secs(int t) {
 }
 
 int StartIndex(const _sha_index& level, int t, StartKind* kind) {
-  const int n = EntryCount(level);
+  const int n = book::EntryCount(level);
   for (int i = 0; i < n; ++i) {
     const int et = level.detail[i].time;
     if (et > t) continue;
@@ -34,7 +30,7 @@ int StartIndex(const _sha_index& level, int t, StartKind* kind) {
 }
 
 int LinkedAt(const _sha_index& level, const SHA_MICHE_INFO* rec) {
-  const int n = EntryCount(level);
+  const int n = book::EntryCount(level);
   // Most entries link nothing: that is told without a lookup.
   for (int i = 0; i < n; ++i)
     if (link::HasLink(level.detail[i]) && link::Links(level.detail[i], rec))
@@ -43,7 +39,7 @@ int LinkedAt(const _sha_index& level, const SHA_MICHE_INFO* rec) {
 }
 
 void Unlink(_sha_index& level, const SHA_MICHE_INFO* rec) {
-  const int n = EntryCount(level);
+  const int n = book::EntryCount(level);
   for (int i = 0; i < n; ++i)
     if (link::HasLink(level.detail[i]) && link::Links(level.detail[i], rec))
       link::SetOrder(level.detail[i], nullptr);

@@ -1,13 +1,11 @@
 // Where in a level the searches for an own order start, from the order's
-// time; and the level helpers both searches share.
+// time; and the level helpers both searches share. Entries are counted as
+// book::EntryCount does, whatever a loaded block claims.
 #pragma once
 
 #include "sha.h"
 
 namespace sha::own {
-
-// Entries in use, whatever a loaded block claims.
-int EntryCount(const _sha_index& level);
 
 // Seconds of the day of an HHMMSS time.
 long long Secs(int hhmmss);

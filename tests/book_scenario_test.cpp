@@ -14,7 +14,7 @@
 
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/BookInvariants.h"
 #include "support/Packets.h"

@@ -10,7 +10,7 @@
 
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/EngineInvariants.h"
 #include "support/FreshEngine.h"

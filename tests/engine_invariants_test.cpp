@@ -9,7 +9,7 @@
 
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/EngineInvariants.h"
 #include "support/FreshEngine.h"

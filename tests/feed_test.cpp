@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/BookInvariants.h"
 #include "support/Packets.h"

@@ -1,4 +1,5 @@
-// The 4-byte links between queue entries, orders, traces and blocks.
+// The 4-byte links as the engine and the host use them; the links alone
+// are tried in tests/base/links_alone_test.cpp.
 #include "base/Link.h"
 
 #include <gtest/gtest.h>
@@ -12,58 +13,6 @@
 namespace {
 
 class Links : public shatest::FreshEngine {};
-
-TEST_F(Links, ReleasedIdentifierNeverResolvesEvenAfterHeavyReuse) {
-  SHA_MICHE_INFO* rec = sha::link::NewOrder();
-  _sha_detail entry{};
-  sha::link::SetOrder(entry, rec);
-  ASSERT_EQ(sha::link::Order(entry), rec);
-  sha::link::FreeOrder(rec);
-  EXPECT_EQ(sha::link::Order(entry), nullptr);
-  // Churn far past the quarantine so the old slot is reused many times.
-  for (int round = 0; round < 20000; ++round) {
-    SHA_MICHE_INFO* r = sha::link::NewOrder();
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(sha::link::Order(entry), nullptr);
-    sha::link::FreeOrder(r);
-  }
-}
-
-#if UINTPTR_MAX != 0xFFFFFFFFu
-TEST_F(Links, GarbageIdentifiersResolveToNothing) {
-  SHA_MICHE_INFO* rec = sha::link::NewOrder();
-  _sha_detail entry{};
-  for (std::uint32_t id : {1u, 2u, 0x7FFFFu, 0x80001u, 0xFFFFFFFFu}) {
-    entry.miche = id;
-    SHA_MICHE_INFO* got = sha::link::Order(entry);
-    EXPECT_TRUE(got == nullptr || got == rec);
-  }
-  entry.miche = 0;
-  EXPECT_EQ(sha::link::Order(entry), nullptr);
-  sha::link::FreeOrder(rec);
-}
-#endif
-
-TEST_F(Links, ReleaseMarksTheOrderUnlocatedAndClearsTheEntry) {
-  SHA_MICHE_INFO* rec = sha::link::NewOrder();
-  SHA_TRACE_INFO* t = sha::link::NewTrace();
-  sha::link::SetTrace(rec, t);
-  *t = SHA_TRACE_INFO{1, 2, 100000, 100001, 100002, 0, {}};
-  _sha_detail entry{70, 0, 100002};
-  sha::link::SetOrder(entry, rec);
-  sha::link::Release(entry);
-  EXPECT_FALSE(sha::link::HasLink(entry));
-  EXPECT_EQ(t->track_state, 0);
-  EXPECT_EQ(t->pos_kind, 0);
-  EXPECT_EQ(t->seq_time, 100000);
-  EXPECT_EQ(t->capture_time, 100002);
-  // Releasing a link to a released order touches nothing but the entry.
-  sha::link::SetOrder(entry, rec);
-  sha::link::FreeTrace(t);
-  sha::link::FreeOrder(rec);
-  sha::link::Release(entry);
-  EXPECT_FALSE(sha::link::HasLink(entry));
-}
 
 TEST_F(Links, HostFollowsLinksThroughTheExports) {
   SHA_MICHE_INFO* rec = sha::link::NewOrder();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/FreshEngine.h"
 #include "support/TempDir.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sha_gubun.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Link.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/BookInvariants.h"
 #include "support/Packets.h"

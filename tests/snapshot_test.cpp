@@ -7,8 +7,8 @@
 
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
+#include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
-#include "orderbook/StockHogaModule.h"
 #include "sha.h"
 #include "support/FreshEngine.h"
 
@@ -140,7 +140,7 @@ TEST_F(Snapshot, BlocksTheLibraryCouldNotHaveMadeAreRefused) {
     SCOPED_TRACE(bad.what);
     auto block = SampleBlock(kCode);
     bad.spoil(*block);
-    EXPECT_FALSE(sha::IsProducibleBlock(*block));
+    EXPECT_FALSE(sha::book::IsProducibleBlock(*block));
     EXPECT_EQ(sha_create(kCode, block.get()), 0);
     EXPECT_EQ(sha_is_exist(kCode), 0);
 
@@ -162,20 +162,20 @@ TEST_F(Snapshot, EveryBlockAModuleProducedLoads) {
     for (int j = 0; j < level.detail_cnt; ++j) level.detail[j] = {7, 0, 90000};
     level.total_qty = 7 * level.detail_cnt;
   }
-  EXPECT_TRUE(sha::IsProducibleBlock(*block));
+  EXPECT_TRUE(sha::book::IsProducibleBlock(*block));
   block->index[3].lump_flag = 1;
   block->index[3].lump_qty = 7;
   block->index[5].lump_flag = 1;  // made for a new price, nothing queued yet
-  EXPECT_TRUE(sha::IsProducibleBlock(*block));
+  EXPECT_TRUE(sha::book::IsProducibleBlock(*block));
   _sha_data empty{};
-  EXPECT_TRUE(sha::IsProducibleBlock(empty));
+  EXPECT_TRUE(sha::book::IsProducibleBlock(empty));
   // A head lump that wrapped past the largest quantity is still the head's.
   auto wrapped = SampleBlock(kCode);
   wrapped->index[0].detail[1].qty = 2147483647;
   wrapped->index[0].total_qty = -2147483549;  // 100 + 2147483647, wrapped
   wrapped->index[0].lump_flag = 1;
   wrapped->index[0].lump_qty = 2147483647;
-  EXPECT_TRUE(sha::IsProducibleBlock(*wrapped));
+  EXPECT_TRUE(sha::book::IsProducibleBlock(*wrapped));
 }
 
 // An own order linked at an entry, made the way the registry makes them.

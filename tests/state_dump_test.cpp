@@ -8,7 +8,7 @@
 
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "support/BookInvariants.h"
 #include "support/Packets.h"

@@ -8,7 +8,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "support/BookInvariants.h"
 #include "support/LinkInvariants.h"
 

@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 namespace shatest {
 

@@ -7,7 +7,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 
 namespace shatest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
-#include "orderbook/StockHogaModule.h"
+#include "engine/StockHogaModule.h"
 #include "sha.h"
 
 namespace shatest::own {

@@ -1,10 +1,12 @@
 #include "capture/CaptureText.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "base/LogTexts.h"
+#include "sha.h"
+#include "sha_gubun.h"
 
 namespace shacap {
 namespace {
@@ -27,6 +29,19 @@ struct Schema {
 
 constexpr size_t kLevelsSize = 160;
 
+// Offsets and widths of the text form are fixed by the capture format; those
+// of a record of sha.h are checked against the header at compile time.
+template <size_t InHeader, size_t InText>
+constexpr size_t Same() {
+  static_assert(InHeader == InText, "the capture text form and sha.h differ");
+  return InText;
+}
+#define SHA_FIELD(record, member, name, offset, type, size, optional) \
+  Field {                                                             \
+    name, Same<offsetof(record, member), offset>(), Type::type,       \
+        Same<sizeof(record::member), size>(), optional                \
+  }
+
 const std::vector<Field> kCode = {{"code", 0, Type::kI32, 4, false}};
 const std::vector<Field> kCodeHandle = {{"code", 0, Type::kI32, 4, false},
                                         {"handle", 4, Type::kI32, 4, false}};
@@ -37,84 +52,96 @@ const std::vector<Field> kWatch = {{"code", 0, Type::kI32, 4, false},
                                    {"filter", 4, Type::kI32, 4, false},
                                    {"handle", 8, Type::kI32, 4, false}};
 
+#define HOGA(...) SHA_FIELD(_sha_hoga_packet, __VA_ARGS__)
 const std::vector<Field> kHogaFields = {
-    {"code", 0, Type::kI32, 4, false},
-    {"time", 4, Type::kI32, 4, false},
-    {"gubun", 8, Type::kI16, 2, true},
-    {"r1", 10, Type::kBytes, 2, true},
-    {"", 12, Type::kLevels, kLevelsSize, false},
-    {"hoga_time", 172, Type::kI32, 4, true},
-    {"r2", 176, Type::kBytes, 8, true},
-    {"vol", 184, Type::kI32, 4, false},
-    {"r3", 188, Type::kBytes, 16, true},
+    HOGA(code, "code", 0, kI32, 4, false),
+    HOGA(time, "time", 4, kI32, 4, false),
+    HOGA(gubun, "gubun", 8, kI16, 2, true),
+    HOGA(reserved1, "r1", 10, kBytes, 2, true),
+    HOGA(hoga, "", 12, kLevels, kLevelsSize, false),
+    HOGA(hoga_time, "hoga_time", 172, kI32, 4, true),
+    HOGA(reserved2, "r2", 176, kBytes, 8, true),
+    HOGA(vol, "vol", 184, kI32, 4, false),
+    HOGA(reserved3, "r3", 188, kBytes, 16, true),
 };
+#undef HOGA
 
+#define SISE(...) SHA_FIELD(_sha_sise_packet, __VA_ARGS__)
 const std::vector<Field> kSiseFields = {
-    {"code", 0, Type::kI32, 4, false},
-    {"time", 4, Type::kI32, 4, false},
-    {"price", 8, Type::kI32, 4, false},
-    {"vol", 12, Type::kI32, 4, false},
+    SISE(code, "code", 0, kI32, 4, false),
+    SISE(time, "time", 4, kI32, 4, false),
+    SISE(price, "price", 8, kI32, 4, false),
+    SISE(vol, "vol", 12, kI32, 4, false),
 };
+#undef SISE
 
+#define FO(...) SHA_FIELD(_sha_fo_hoga_packet, __VA_ARGS__)
 const std::vector<Field> kFoFields = {
-    {"code", 0, Type::kI32, 4, false},
-    {"time", 4, Type::kI32, 4, false},
-    {"r1", 8, Type::kBytes, 4, true},
-    {"price", 12, Type::kI32, 4, false},
-    {"vol", 16, Type::kI32, 4, false},
-    {"", 20, Type::kLevels, kLevelsSize, false},
-    {"hoga_time", 180, Type::kI32, 4, true},
+    FO(code, "code", 0, kI32, 4, false),
+    FO(time, "time", 4, kI32, 4, false),
+    FO(reserved1, "r1", 8, kBytes, 4, true),
+    FO(price, "price", 12, kI32, 4, false),
+    FO(vol, "vol", 16, kI32, 4, false),
+    FO(hoga, "", 20, kLevels, kLevelsSize, false),
+    FO(hoga_time, "hoga_time", 180, kI32, 4, true),
 };
+#undef FO
 
+#define REAL(...) SHA_FIELD(SHA_REAL_INFO, __VA_ARGS__)
 const std::vector<Field> kRealFields = {
-    {"account", 0, Type::kBytes, 11, true},
-    {"r1", 11, Type::kBytes, 6, true},
-    {"gubun", 17, Type::kGubun, 7, true},
-    {"code", 24, Type::kI32, 4, false},
-    {"order_gubun", 28, Type::kI32, 4, false},
-    {"org_ord_no", 32, Type::kI32, 4, false},
-    {"ord_no", 36, Type::kI32, 4, false},
-    {"buy_sell_tp", 40, Type::kBytes, 8, true},
-    {"price", 48, Type::kI32, 4, false},
-    {"order_qty", 52, Type::kI32, 4, false},
-    {"r2", 56, Type::kBytes, 4, true},
-    {"che_qty", 60, Type::kI32, 4, true},
-    {"che_remn_qty", 64, Type::kI32, 4, true},
-    {"r3", 68, Type::kBytes, 8, true},
-    {"jj_qty", 76, Type::kI32, 4, true},
-    {"extra_text", 80, Type::kBytes, 8, true},
-    {"rcv_time", 88, Type::kI32, 4, false},
+    REAL(account, "account", 0, kBytes, 11, true),
+    REAL(reserved1, "r1", 11, kBytes, 6, true),
+    REAL(gubun, "gubun", 17, kGubun, 7, true),
+    REAL(code, "code", 24, kI32, 4, false),
+    REAL(order_gubun, "order_gubun", 28, kI32, 4, false),
+    REAL(org_ord_no, "org_ord_no", 32, kI32, 4, false),
+    REAL(ord_no, "ord_no", 36, kI32, 4, false),
+    REAL(buy_sell_tp, "buy_sell_tp", 40, kBytes, 8, true),
+    REAL(price, "price", 48, kI32, 4, false),
+    REAL(order_qty, "order_qty", 52, kI32, 4, false),
+    REAL(reserved2, "r2", 56, kBytes, 4, true),
+    REAL(che_qty, "che_qty", 60, kI32, 4, true),
+    REAL(che_remn_qty, "che_remn_qty", 64, kI32, 4, true),
+    REAL(reserved3, "r3", 68, kBytes, 8, true),
+    REAL(jj_qty, "jj_qty", 76, kI32, 4, true),
+    REAL(extra_text, "extra_text", 80, kBytes, 8, true),
+    REAL(rcv_time, "rcv_time", 88, kI32, 4, false),
 };
+#undef REAL
 
+#define MICHE(...) SHA_FIELD(SHA_MICHE_INFO, __VA_ARGS__)
 const std::vector<Field> kMicheItem = {
-    {"account", 0, Type::kBytes, 11, true},
-    {"r1", 11, Type::kBytes, 9, true},
-    {"code", 20, Type::kI32, 4, false},
-    {"org_ord_no", 24, Type::kI32, 4, true},
-    {"ord_no", 28, Type::kI32, 4, false},
-    {"order_gubun", 32, Type::kI32, 4, true},
-    {"buy_sell_tp", 36, Type::kBytes, 8, true},
-    {"price", 44, Type::kI32, 4, false},
-    {"order_qty", 48, Type::kI32, 4, false},
-    {"che_remn_qty", 52, Type::kI32, 4, false},
-    {"extra_text", 56, Type::kBytes, 8, true},
-    {"rcv_time", 64, Type::kI32, 4, false},
-    {"inspect_time", 68, Type::kI32, 4, true},
-    {"last_che_time", 72, Type::kI32, 4, true},
-    {"trace", 76, Type::kI32, 4, true},
+    MICHE(account, "account", 0, kBytes, 11, true),
+    MICHE(reserved, "r1", 11, kBytes, 9, true),
+    MICHE(code, "code", 20, kI32, 4, false),
+    MICHE(org_ord_no, "org_ord_no", 24, kI32, 4, true),
+    MICHE(ord_no, "ord_no", 28, kI32, 4, false),
+    MICHE(order_gubun, "order_gubun", 32, kI32, 4, true),
+    MICHE(buy_sell_tp, "buy_sell_tp", 36, kBytes, 8, true),
+    MICHE(price, "price", 44, kI32, 4, false),
+    MICHE(order_qty, "order_qty", 48, kI32, 4, false),
+    MICHE(che_remn_qty, "che_remn_qty", 52, kI32, 4, false),
+    MICHE(extra_text, "extra_text", 56, kBytes, 8, true),
+    MICHE(rcv_time, "rcv_time", 64, kI32, 4, false),
+    MICHE(inspect_time, "inspect_time", 68, kI32, 4, true),
+    MICHE(last_che_time, "last_che_time", 72, kI32, 4, true),
+    MICHE(trace, "trace", 76, kI32, 4, true),
 };
+#undef MICHE
 
+#define EVENT(...) SHA_FIELD(SHA_EVENT, __VA_ARGS__)
 const std::vector<Field> kEventItem = {
-    {"r1", 0, Type::kI32, 4, true},
-    {"time", 4, Type::kI32, 4, false},
-    {"r2", 8, Type::kI32, 4, true},
-    {"r3", 12, Type::kI32, 4, true},
-    {"hoga_tp", 16, Type::kI32, 4, false},
-    {"price", 20, Type::kI32, 4, false},
-    {"level", 24, Type::kI16, 2, false},
-    {"event_tp", 26, Type::kI16, 2, false},
-    {"qty", 28, Type::kI32, 4, false},
+    EVENT(reserved1, "r1", 0, kI32, 4, true),
+    EVENT(time, "time", 4, kI32, 4, false),
+    EVENT(reserved2, "r2", 8, kI32, 4, true),
+    EVENT(reserved3, "r3", 12, kI32, 4, true),
+    EVENT(hoga_tp, "hoga_tp", 16, kI32, 4, false),
+    EVENT(price, "price", 20, kI32, 4, false),
+    EVENT(level, "level", 24, kI16, 2, false),
+    EVENT(event_tp, "event_tp", 26, kI16, 2, false),
+    EVENT(qty, "qty", 28, kI32, 4, false),
 };
+#undef EVENT
 
 Schema SchemaOf(Kind kind) {
   switch (kind) {
@@ -162,10 +189,10 @@ struct GubunName {
 };
 
 const GubunName kGubunNames[] = {
-    {"@jubsu", sha::text::kGubunJubsu},
-    {"@chegyul", sha::text::kGubunChegyul},
-    {"@hwakin", sha::text::kGubunHwakin},
-    {"@geobu", sha::text::kGubunGeobu},
+    {"@jubsu", SHA_GUBUN_JUBSU},
+    {"@chegyul", SHA_GUBUN_CHEGYUL},
+    {"@hwakin", SHA_GUBUN_HWAKIN},
+    {"@geobu", SHA_GUBUN_GEOBU},
 };
 
 int32_t GetI32(const uint8_t* p) {

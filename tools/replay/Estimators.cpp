@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/LogTexts.h"
+#include "sha_gubun.h"
 
 namespace sharep {
 namespace {
@@ -43,7 +43,7 @@ void Estimators::Put(const Key& key, const EstimatorState& s) {
 
 void Estimators::OnReal(const SHA_REAL_INFO& e) {
   const std::string acc = Account(e);
-  if (Is(e.gubun, sha::text::kGubunJubsu) &&
+  if (Is(e.gubun, SHA_GUBUN_JUBSU) &&
       (e.order_gubun == 1 || e.order_gubun == 2)) {
     EstimatorState s;
     s.code = e.code;
@@ -51,12 +51,12 @@ void Estimators::OnReal(const SHA_REAL_INFO& e) {
     s.side = e.buy_sell_tp[0] == '1' ? 1 : -1;
     s.own = e.order_qty;
     if (!Find(Key(acc, e.ord_no))) Put(Key(acc, e.ord_no), s);
-  } else if (Is(e.gubun, sha::text::kGubunChegyul)) {
+  } else if (Is(e.gubun, SHA_GUBUN_CHEGYUL)) {
     EstimatorState* s = Find(Key(acc, e.ord_no));
     if (!s) return;
     s->own -= e.che_qty;
     if (s->own <= 0) Erase(Key(acc, e.ord_no));
-  } else if (Is(e.gubun, sha::text::kGubunHwakin) &&
+  } else if (Is(e.gubun, SHA_GUBUN_HWAKIN) &&
              (e.order_gubun == 3 || e.order_gubun == 4)) {
     EstimatorState* old = Find(Key(acc, e.org_ord_no));
     EstimatorState moved;
@@ -75,7 +75,7 @@ void Estimators::OnReal(const SHA_REAL_INFO& e) {
       s.own = e.order_qty;
       Put(Key(acc, e.ord_no), s);
     }
-  } else if (Is(e.gubun, sha::text::kGubunGeobu)) {
+  } else if (Is(e.gubun, SHA_GUBUN_GEOBU)) {
     Erase(Key(acc, e.org_ord_no));
   }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/LogTexts.h"
+#include "sha_gubun.h"
 #include "sim/Simulator.h"
 
 namespace shasim {
@@ -35,7 +35,7 @@ void Simulator::OwnAction(Instrument* inst) {
       else
         inst->book.bids.erase(o.price);
     }
-    EmitReal(inst, sha::text::kGubunHwakin, 4, o.ord_no, next_ord_no_++, o.side,
+    EmitReal(inst, SHA_GUBUN_HWAKIN, 4, o.ord_no, next_ord_no_++, o.side,
              o.price, o.qty, 0, 0);
     inst->own.erase(inst->own.begin() + static_cast<std::ptrdiff_t>(i));
     return;
@@ -53,11 +53,11 @@ void Simulator::OwnAction(Instrument* inst) {
                    : static_cast<int32_t>(rng.Between(2, 9)) * Size(inst) / 2 +
                          static_cast<int32_t>(rng.Between(1, 9));
     if (rng.Chance(0.05)) {
-      EmitReal(inst, sha::text::kGubunGeobu, 1, 0, o.ord_no, side, o.price,
+      EmitReal(inst, SHA_GUBUN_GEOBU, 1, 0, o.ord_no, side, o.price,
                o.qty, 0, 0);
       return;
     }
-    EmitReal(inst, sha::text::kGubunJubsu, 1, 0, o.ord_no, side, o.price, o.qty,
+    EmitReal(inst, SHA_GUBUN_JUBSU, 1, 0, o.ord_no, side, o.price, o.qty,
              0, o.qty);
     QueueAt(inst, side, o.price)->push_back({next_id_++, o.qty, o.ord_no});
     inst->own.push_back(o);
@@ -76,7 +76,7 @@ void Simulator::OwnAction(Instrument* inst) {
     int32_t cut = o.qty > 1 && rng.Chance(0.3)
                       ? static_cast<int32_t>(rng.Between(1, o.qty - 1))
                       : o.qty;
-    EmitReal(inst, sha::text::kGubunHwakin, 4, o.ord_no, next_ord_no_++, o.side,
+    EmitReal(inst, SHA_GUBUN_HWAKIN, 4, o.ord_no, next_ord_no_++, o.side,
              o.price, cut, 0, o.qty - cut);
     it->qty -= cut;
     o.qty -= cut;
@@ -86,7 +86,7 @@ void Simulator::OwnAction(Instrument* inst) {
     int32_t other = Best(*inst, -o.side);
     if (o.side > 0 ? to <= other : to >= other) return;
     int32_t ord_no = next_ord_no_++;
-    EmitReal(inst, sha::text::kGubunHwakin, 3, o.ord_no, ord_no, o.side, to,
+    EmitReal(inst, SHA_GUBUN_HWAKIN, 3, o.ord_no, ord_no, o.side, to,
              o.qty, 0, o.qty);
     q->erase(it);
     QueueAt(inst, o.side, to)->push_back({next_id_++, o.qty, ord_no});

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <queue>
 
-#include "base/LogTexts.h"
 #include "sha.h"
+#include "sha_gubun.h"
 
 namespace shasim {
 namespace {
@@ -179,7 +179,7 @@ void Simulator::Execute(Instrument* inst, int side, int32_t price,
     for (const OwnOrder& o : inst->own) {
       if (o.ord_no == fills[i].ord_no) remn = o.qty;
     }
-    EmitReal(inst, sha::text::kGubunChegyul, 1, 0, fills[i].ord_no, oside,
+    EmitReal(inst, SHA_GUBUN_CHEGYUL, 1, 0, fills[i].ord_no, oside,
              price, 0, fills[i].qty, remn);
   }
 }

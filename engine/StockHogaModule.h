@@ -1,14 +1,14 @@
-// One instrument: its snapshot block (last analysed packet and the 30-level
-// price table), the pending-quote buffer, its flow watches and the pending
-// cancellations of the user's own orders.
+// The exported module of one instrument: its state (orderbook/ModuleState.h)
+// behind the members hosts have always called. Each member forwards to the
+// function of the book (orderbook/) or of the flow watches (flow/) that does
+// the work; the analyses get the flow steps passed down with them.
 #pragma once
 
-#include "base/Capacity.h"
 #include "base/Export.h"
-#include "base/TzList.h"
+#include "orderbook/ModuleState.h"
 #include "sha.h"
 
-class SHA_CLASS TStockHogaModule {
+class SHA_CLASS TStockHogaModule : public sha::ModuleState {
  public:
   // Owning module: a zeroed block of its own and empty lists. Check Valid()
   // afterwards: storage that could not be had leaves the module unusable.
@@ -16,7 +16,7 @@ class SHA_CLASS TStockHogaModule {
   // View over a block the caller owns and keeps alive; it serves the table
   // and serialisation operations only.
   explicit TStockHogaModule(_sha_data* block);
-  virtual ~TStockHogaModule();
+  ~TStockHogaModule() override;
   TStockHogaModule(const TStockHogaModule&) = delete;
   TStockHogaModule& operator=(const TStockHogaModule&) = delete;
 
@@ -27,6 +27,9 @@ class SHA_CLASS TStockHogaModule {
   int GetSerializeSize();
   TStockHogaModule& operator>>(_sha_data* block);
   TStockHogaModule& operator<<(_sha_data* block);
+  // Placeholders of the hosts' declaration: they read nothing, change
+  // nothing and give 0. Parameters named ignored, and AnalysisHoga's mode,
+  // stay only for the exported signatures (see engine/exports.map).
   int dummy(void*, void*, void*, void*, void*);
   int dummy1(void*, void*, void*, void*, void*);
   int dummy2(void*, void*, void*, void*, void*);
@@ -89,21 +92,4 @@ class SHA_CLASS TStockHogaModule {
       __attribute__((format(printf, 2, 3)))
 #endif
       ;
-
-  bool m_external;
-  TzList* m_pCancelList;
-  int m_vol;
-  int m_hvol;
-  int m_qcnt;
-  _sha_hoga_packet m_qhoga[sha::kQuoteBufferSlots];
-  _sha_packet m_qsha[sha::kQuoteBufferSlots];
-  _sha_index m_prvMedo;
-  _sha_index m_prvMesu;
-  _sha_packet* m_pLast;
-  int m_code;
-  _sha_index* m_pIndex;
-  _sha_data* m_pData;
-  TzList* m_pIoList;
-  TzList* m_pIoHandleList;
-  bool m_bDebug;
 };

@@ -1,0 +1,12 @@
+#include "engine/Miche.h"
+
+#include "engine/ShaEngine.h"
+
+namespace sha::miche {
+
+void Set(const char* account, int list_cnt, SHA_MICHE_INFO* list) {
+  if (account == nullptr || (list_cnt > 0 && list == nullptr)) return;
+  TheEngine().SetMiche(account, list_cnt, list);
+}
+
+}  // namespace sha::miche

@@ -1,0 +1,40 @@
+// The engine's own-order state as the functions of this folder see it: the
+// three lists of the user's orders, the registry grouped by code, the log
+// switch, and the way to an instrument's module. The engine lends it for
+// each call (engine/EngineOwnOrders.cpp); nothing here reaches the engine
+// itself.
+#pragma once
+
+#include <cstdarg>
+
+#include "base/TzList.h"
+#include "orderbook/ModuleState.h"
+#include "ownorders/MicheIndex.h"
+#include "sha.h"
+
+namespace sha::own {
+
+struct Ledger {
+  TzList* sent;      // orders as sent (sha_set_order), timing acceptances
+  TzList* accepted;  // acceptances (sha_set_jubsu) awaiting their event
+  TzList* open;      // the open-order registry, sorted by order number
+  MicheIndex* by_code;
+  int* loaded;        // set to 1 once an open-order list was loaded
+  const bool* debug;  // the engine's log switch
+  // The module registered under a code, or null.
+  ModuleState* (*module_of)(void* owner, int code);
+  void* owner;
+};
+
+inline ModuleState* ModuleOf(const Ledger& l, int code) {
+  return l.module_of(l.owner, code);
+}
+
+// One line to the debug log while the engine's switch is on.
+void Log(const Ledger& l, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+}  // namespace sha::own

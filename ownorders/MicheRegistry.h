@@ -1,0 +1,35 @@
+// The open-order registry: loading an account's list, with the hand-over
+// of tracking from the records it replaces, lookups, listing and clearing.
+// Accounts are 11 bytes compared byte for byte; a null account finds and
+// changes nothing.
+#pragma once
+
+#include "ownorders/Ledger.h"
+#include "sha.h"
+
+namespace sha::own {
+
+// Replaces the account's records with list (codes at or below the floor
+// and prices <= 0 skipped), hands tracking over to the successors, and
+// locates the account's orders that are not yet located.
+void LoadAccount(const Ledger& l, const char* account, int list_cnt,
+                 SHA_MICHE_INFO* list);
+
+// The first record of the account with that order number (FindOpen: null
+// for a number <= 0) or with that original order number.
+SHA_MICHE_INFO* FindOpen(const Ledger& l, const char* account, int ord_no);
+SHA_MICHE_INFO* FindByOrdNo(const Ledger& l, const char* account, int ord_no);
+SHA_MICHE_INFO* FindByOrgOrdNo(const Ledger& l, const char* account,
+                               int ord_no);
+
+// Up to 300 of the account's records into out, in registry order; how many.
+int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out);
+
+// Releases the account's records.
+void ClearAccount(const Ledger& l, const char* account);
+
+int CountOpen(const Ledger& l);
+// 1 once a list was loaded, else 0.
+int WasLoaded(const Ledger& l);
+
+}  // namespace sha::own
