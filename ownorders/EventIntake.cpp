@@ -1,5 +1,6 @@
 #include "ownorders/EventIntake.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +50,17 @@ int FindFromBack(const TzList& list, const char* account, int ord_no) {
   return -1;
 }
 
+// An execution in the same second as the record's last one is taken for
+// that one delivered again, unless the host's own count proves it another
+// fill: what the host reports left is what this fill leaves. Times are
+// whole seconds, so two fills of one order in one second are common; a
+// redelivery reports what is already left, and so is still ignored.
+bool IsNewFill(const SHA_MICHE_INFO& rec, const SHA_REAL_INFO& e) {
+  if (rec.last_che_time != e.rcv_time) return true;
+  const std::int64_t left = std::int64_t{rec.che_remn_qty} - e.che_qty;
+  return e.che_qty > 0 && left == e.che_remn_qty;
+}
+
 // Releasing a registry record: unlinked, freed with its trace, slot gone.
 void ReleaseAt(const Ledger& l, int index) {
   SHA_MICHE_INFO* rec = At(*l.open, index);
@@ -79,7 +91,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     for (int i = 0; i < l.open->Count; ++i) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
       if (rec == nullptr || rec->ord_no != e.ord_no ||
-          !OfAccount(rec, e.account) || rec->last_che_time == e.rcv_time)
+          !OfAccount(rec, e.account) || !IsNewFill(*rec, e))
         continue;
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;

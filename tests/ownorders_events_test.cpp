@@ -117,6 +117,43 @@ TEST_F(Events, ExecutionsRemoveTheOrderWhenNothingRemains) {
             1);
 }
 
+// A second execution within the second of the last one: applied only when
+// the remaining quantity the host reports is what this fill leaves.
+struct SameSecondCase {
+  const char* what;
+  int che_qty, che_remn_qty, second;  // second: 0 the first fill's, 1 next
+  int left;                           // of order 100 afterwards; 0 removed
+};
+
+TEST_F(Events, SameSecondExecutionsCountWhereTheHostsCountAgrees) {
+  const SameSecondCase cases[] = {
+      {"another fill", 4, 2, 0, 2},
+      {"the rest filled", 6, 0, 0, 0},
+      {"the first fill again", 4, 6, 0, 6},
+      {"count not given", 4, 0, 0, 6},
+      {"nothing filled", 0, 6, 0, 6},
+      {"too much filled", 7, -1, 0, 0},
+      {"a later second, count not given", 4, 0, 1, 2},
+  };
+  for (const SameSecondCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngine();
+    Real(Accept(100, 5000, 10, 100000));
+    SHA_REAL_INFO first = Execute(100, 4, 100001);
+    first.che_remn_qty = 6;
+    Real(first);
+    SHA_REAL_INFO next = Execute(100, c.che_qty, 100001 + c.second);
+    next.che_remn_qty = c.che_remn_qty;
+    Real(next);
+    if (c.left == 0) {
+      EXPECT_EQ(Order(100), nullptr);
+    } else {
+      ASSERT_NE(Order(100), nullptr);
+      EXPECT_EQ(Order(100)->che_remn_qty, c.left);
+    }
+  }
+}
+
 TEST_F(Events, FullExecutionOfALinkedOrderUnlinksItFirst) {
   _sha_index* lv = CapturedOrder();
   Real(Execute(100, 10, 100003));
