@@ -155,18 +155,20 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
-  Append(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
+  AppendGivingWay(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
 }
 
+// An acceptance answers the oldest order still waiting for one: it takes
+// that order's first-quote time and the order with it, so the next
+// acceptance answers the next order.
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr || l.sent->Count == 0) return;
-  int s = 0;
-  if (SHA_MICHE_INFO* first = At(*l.sent, 0))
-    s = first->inspect_time;
-  else
-    l.sent->Delete(0);
+  SHA_MICHE_INFO* oldest = At(*l.sent, 0);
+  const int s = oldest != nullptr ? oldest->inspect_time : 0;
+  FreeRecord(oldest);
+  l.sent->Delete(0);
   WithdrawOwnCancel(l, event);
-  Append(*l.accepted, MakeFromEvent(*event, event->che_remn_qty, s));
+  AppendGivingWay(*l.accepted, MakeFromEvent(*event, event->che_remn_qty, s));
 }
 
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {

@@ -78,4 +78,13 @@ bool Append(TzList& list, SHA_MICHE_INFO* rec) {
   return false;
 }
 
+bool AppendGivingWay(TzList& list, SHA_MICHE_INFO* rec) {
+  if (rec == nullptr) return false;
+  if (list.IsFull()) {
+    FreeRecord(static_cast<SHA_MICHE_INFO*>(list.GetItem(0)));
+    list.Delete(0);
+  }
+  return Append(list, rec);
+}
+
 }  // namespace sha::own

@@ -36,4 +36,8 @@ void FreeRecords(TzList* list);
 // Appends to a list, freeing the record when the list is full.
 bool Append(TzList& list, SHA_MICHE_INFO* rec);
 
+// Appends to a timing list (sent orders, acceptances), where the newest
+// record matters most: when the list is full its oldest record gives way.
+bool AppendGivingWay(TzList& list, SHA_MICHE_INFO* rec);
+
 }  // namespace sha::own

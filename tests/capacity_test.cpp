@@ -237,6 +237,46 @@ TEST_F(Capacity, SixtyFourThousandOpenOrders) {
   EXPECT_EQ(shatest::CheckEngine(), "");
 }
 
+// The timing lists keep the newest orders: past 64,000 the oldest sent order
+// or acceptance gives way to the new one, and nothing is lost or leaked.
+TEST_F(Capacity, SixtyFourThousandSentAndAcceptedOrders) {
+  SHA_REAL_INFO e;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.account, "12345678901", sha::kAccountLen);
+  std::strcpy(e.gubun, sha::text::kGubunJubsu);
+  e.code = kFirst;
+  e.order_gubun = 1;
+  e.org_ord_no = -1;  // new orders: no pending cancellation
+  e.price = 10000;
+  e.order_qty = e.che_remn_qty = 5;
+  e.rcv_time = 90000;
+  auto ord_no_at = [](const TzList* list, int i) {
+    return static_cast<const SHA_MICHE_INFO*>(list->GetItem(i))->ord_no;
+  };
+  const TzList* sent = TheEngine().m_pOrder;
+  const TzList* accepted = TheEngine().m_pJubsu;
+  for (int no = 1; no <= sha::kListSlots + 1; ++no) {
+    e.ord_no = no;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
+  EXPECT_EQ(sent->Count, 0);
+  ASSERT_EQ(accepted->Count, sha::kListSlots);
+  EXPECT_EQ(ord_no_at(accepted, 0), 2);
+  EXPECT_EQ(ord_no_at(accepted, sha::kListSlots - 1), sha::kListSlots + 1);
+
+  for (int no = 1; no <= sha::kListSlots + 2; ++no) {
+    e.ord_no = no;
+    sha_set_order(&e);
+  }
+  ASSERT_EQ(sent->Count, sha::kListSlots);
+  EXPECT_EQ(ord_no_at(sent, 0), 3);
+  EXPECT_EQ(ord_no_at(sent, sha::kListSlots - 1), sha::kListSlots + 2);
+  EXPECT_EQ(TheEngine().m_links.orders.Live(), 2u * sha::kListSlots);
+  EXPECT_EQ(TheEngine().m_links.traces.Live(), 2u * sha::kListSlots);
+  EXPECT_EQ(shatest::CheckLinks(TheEngine()), "");
+}
+
 // A stock whose best ask grows by one share a packet: every packet queues a
 // new entry of 1 there and records it as a new order in the flow watch.
 class FullQueue : public Capacity {

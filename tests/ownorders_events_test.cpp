@@ -322,7 +322,7 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
   ASSERT_EQ(e.m_pJubsu->Count, 1);
   auto* jubsu = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(0));
   EXPECT_EQ(TraceOf(jubsu)->seq_time, 100002);
-  EXPECT_EQ(e.m_pOrder->Count, 1);  // the sent order stays
+  EXPECT_EQ(e.m_pOrder->Count, 0);  // the acceptance took the sent order
 
   e.InspectSeqNo(kCode, 100004);
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 100004);
@@ -330,12 +330,37 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 0);
 }
 
+// Each acceptance answers the oldest order still sent, with that order's
+// first-quote time, and takes it: two orders sent a quote apart are
+// accepted with a time each, and a third acceptance finds nothing sent.
+TEST_F(Events, EachAcceptanceTakesTheOldestSentOrder) {
+  TShaEngine& e = TheEngine();
+  for (int t : {100001, 100003}) {
+    SHA_REAL_INFO sent = Accept(0, 5000, 10, t);
+    sent.org_ord_no = -1;
+    sha_set_order(&sent);
+    e.InspectSeqNo(kCode, t + 1);
+  }
+  ASSERT_EQ(e.m_pOrder->Count, 2);
+  for (int no : {200, 201, 202}) {
+    SHA_REAL_INFO a = Accept(no, 5000, 10, 100005);
+    sha_set_jubsu(&a);
+  }
+  EXPECT_EQ(e.m_pOrder->Count, 0);
+  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  for (int i = 0; i < 2; ++i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(i));
+    EXPECT_EQ(rec->ord_no, 200 + i);
+    EXPECT_EQ(TraceOf(rec)->seq_time, i == 0 ? 100002 : 100004);
+  }
+}
+
 TEST_F(Events, AmendmentOrRejectionConcludesEveryAcceptedRecordOfEitherNumber) {
   TShaEngine& e = TheEngine();
   SHA_REAL_INFO sent = Accept(0, 5000, 10, 100001);
   sent.org_ord_no = -1;
-  sha_set_order(&sent);
   for (int no : {100, 101, 102}) {
+    sha_set_order(&sent);
     SHA_REAL_INFO a = Accept(no, 5000, no == 101 ? 0 : 10, 100001);
     sha_set_jubsu(&a);
     static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(e.m_pJubsu->Count - 1))

@@ -1,7 +1,7 @@
 // A simulated session fed through the exports as a host feeds it, own
 // orders included: at the end the open-order registry holds exactly the
 // orders the host's events leave open, however the fills fell within a
-// second.
+// second, and each acceptance has taken its sent order with it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,6 +66,7 @@ class OpenOrders {
 struct Fed {
   OpenOrders host;
   std::map<int, int> registry;  // ord_no to che_remn_qty
+  int sent = 0, accepted = 0;   // sha_set_order and sha_set_jubsu calls
 };
 
 Fed Feed(const shasim::Config& c) {
@@ -113,11 +114,13 @@ Fed Feed(const shasim::Config& c) {
       case Kind::kOrder: {
         SHA_REAL_INFO e = EventOf(r);
         sha_set_order(&e);
+        ++fed.sent;
         break;
       }
       case Kind::kJubsu: {
         SHA_REAL_INFO e = EventOf(r);
         sha_set_jubsu(&e);
+        ++fed.accepted;
         break;
       }
       default:
@@ -132,26 +135,37 @@ Fed Feed(const shasim::Config& c) {
   return fed;
 }
 
-shasim::Config Session(double split_fills) {
-  shasim::Config c;
-  c.seed = 41;
-  c.stocks = 3;
-  c.futures = 1;
-  c.seconds = 1800;
-  c.own_rate = 0.1;
-  c.own_split_fills = split_fills;
-  return c;
-}
+struct SessionCase {
+  double split_fills;
+  bool host_order_calls;
+};
 
 TEST(SimOwnOrders, TheRegistryEndsWithTheOrdersTheHostHasOpen) {
-  for (double split : {0.0, 0.5}) {
-    SCOPED_TRACE("split fills " + std::to_string(split));
+  for (const SessionCase& k :
+       {SessionCase{0, false}, SessionCase{0.5, false}, SessionCase{0.5, true}}) {
+    SCOPED_TRACE("split fills " + std::to_string(k.split_fills) +
+                 (k.host_order_calls ? ", orders sent and accepted" : ""));
+    shasim::Config c;
+    c.seed = 41;
+    c.stocks = 3;
+    c.futures = 1;
+    c.seconds = 1800;
+    c.own_rate = 0.1;
+    c.own_split_fills = k.split_fills;
+    c.host_order_calls = k.host_order_calls;
     shatest::own::ResetEngine();
-    const Fed fed = Feed(Session(split));
-    if (split > 0) {
+    const Fed fed = Feed(c);
+    if (k.split_fills > 0) {
       EXPECT_GT(fed.host.same_second_fills(), 50);
     }
     EXPECT_EQ(fed.registry, fed.host.left());
+    // Only the orders the exchange refused wait for an acceptance.
+    const TShaEngine& e = TheEngine();
+    if (k.host_order_calls) {
+      EXPECT_GT(fed.accepted, 500);
+    }
+    EXPECT_EQ(e.m_pOrder->Count, fed.sent - fed.accepted);
+    EXPECT_EQ(e.m_pJubsu->Count, fed.accepted);
     EXPECT_EQ(shatest::CheckEngine(), "");
     shatest::own::ResetEngine();
   }
