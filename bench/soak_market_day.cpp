@@ -1,6 +1,7 @@
 // A simulated whole-market day fed through one engine, record by record as
 // the simulator makes them: every stock, future and option registered, own
-// orders on a few hundred instruments, flow watches on some. It checks the
+// orders on a few hundred instruments, each sent and accepted as a host
+// reports them, flow watches on some. It checks the
 // engine's invariants (own-order lists included) every 5 M records and
 // prints resident memory each time; at the end it sums up the resident
 // memory at the start, the middle and the end, so growth shows. Run it
@@ -9,6 +10,7 @@
 //
 //   soak_market_day [--seconds N] [--stocks N] [--futures N] [--options N]
 //                   [--own N] [--watch-every K] [--check-every N] [--seed N]
+//                   [--host-order-calls 0|1] [--split-fills X]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
   o.sim.options = 200;
   o.sim.seconds = 23400;
   o.sim.own_instruments = 300;
+  o.sim.host_order_calls = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     const long v = std::atol(argv[i + 1]);
@@ -231,16 +234,22 @@ int main(int argc, char** argv) {
       o.check_every = v > 0 ? v : 1;
     else if (a == "--seed")
       o.sim.seed = static_cast<std::uint64_t>(v);
+    else if (a == "--host-order-calls")
+      o.sim.host_order_calls = v != 0;
+    else if (a == "--split-fills")
+      o.sim.own_split_fills = std::atof(argv[i + 1]);
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
     }
   }
   std::printf(
-      "soak: %d stocks, %d futures, %d options, %d s, own orders on %d, "
-      "a watch on every %d\n",
+      "soak: %d stocks, %d futures, %d options, %d s, own orders on %d%s, "
+      "split fills %.2f, a watch on every %d\n",
       o.sim.stocks, o.sim.futures, o.sim.options, o.sim.seconds,
-      o.sim.own_instruments, o.watch_every);
+      o.sim.own_instruments,
+      o.sim.host_order_calls ? " (sent and accepted)" : "",
+      o.sim.own_split_fills, o.watch_every);
   Feeder feeder(o);
   cookie_io_functions_t io = {};
   io.write = WriteToFeeder;
