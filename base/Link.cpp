@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <tuple>
 
 #include "base/Capacity.h"
 
@@ -17,14 +19,25 @@ LinkId LinkTable::IdOf(const void* p) const {
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
   LinkId id = static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-  ids_[p] = id;
+  try {
+    ids_[p] = id;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return id;
 }
 
 void LinkTable::Unbind(const void* p) { ids_.erase(p); }
 
+// With no memory left to queue it, the record is freed at once: its address
+// may then come back sooner than the queue would let it.
 void LinkTable::Retire(void* memory) {
-  retired_.push_back(memory);
+  try {
+    retired_.push_back(memory);
+  } catch (const std::bad_alloc&) {
+    std::free(memory);
+    return;
+  }
   if (retired_.size() > static_cast<std::size_t>(kRetiredRecords)) {
     std::free(retired_.front());
     retired_.pop_front();
@@ -51,23 +64,43 @@ constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
 // stale identifier stays stale for many generations of churn.
 }  // namespace
 
+// The map's entry is made first and the slot last, so memory running out
+// at either step leaves the table as it was.
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
+  std::unordered_map<const void*, LinkId>::iterator at;
+  bool fresh = false;
+  try {
+    std::tie(at, fresh) = ids_.emplace(p, 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   std::uint32_t index;
   if (free_.size() > static_cast<std::size_t>(kQuarantinedSlots)) {
     index = free_.front();
     free_.pop_front();
   } else {
-    if (slots_.size() >= kIndexMask) return 0;
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+    bool made = slots_.size() < kIndexMask;
+    if (made) {
+      try {
+        slots_.emplace_back();
+      } catch (const std::bad_alloc&) {
+        made = false;
+      }
+    }
+    if (!made) {
+      if (fresh) ids_.erase(at);
+      return 0;
+    }
+    index = static_cast<std::uint32_t>(slots_.size() - 1);
   }
   slots_[index].p = p;
   LinkId id = (slots_[index].gen << kIndexBits) | (index + 1);
-  ids_[p] = id;
+  at->second = id;
   return id;
 }
 
+// A slot that cannot be queued for reuse, for want of memory, is retired.
 void LinkTable::Unbind(const void* p) {
   auto it = ids_.find(p);
   if (it == ids_.end()) return;
@@ -75,7 +108,11 @@ void LinkTable::Unbind(const void* p) {
   ids_.erase(it);
   Slot& s = slots_[index];
   s.p = nullptr;
-  if (++s.gen < kGenLimit) free_.push_back(index);  // else retired for good
+  if (++s.gen >= kGenLimit) return;  // retired for good
+  try {
+    free_.push_back(index);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void* LinkTable::Resolve(LinkId id) const {
@@ -138,7 +175,7 @@ bool IsLiveOrder(const SHA_MICHE_INFO* rec) {
   return rec != nullptr && Tables().orders.IdOf(rec) != 0;
 }
 
-void BindBlock(_sha_data* block) { Tables().blocks.Bind(block); }
+bool BindBlock(_sha_data* block) { return Tables().blocks.Bind(block) != 0; }
 
 void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 

@@ -32,7 +32,8 @@ bool TzList::Grow() {
       sizeof(TzSlot) * static_cast<std::size_t>(next), std::nothrow));
   if (bigger == nullptr) return false;
   if (Count > 0)
-    std::memcpy(bigger, slots, sizeof(TzSlot) * static_cast<std::size_t>(Count));
+    std::memcpy(bigger, slots,
+                sizeof(TzSlot) * static_cast<std::size_t>(Count));
   ::operator delete(slots);
   slots = bigger;
   capacity_ = next;
@@ -96,7 +97,14 @@ int TzList::Sort() {
   for (int i = 0; i + 1 < Count && ordered; ++i)
     ordered = OrdNo(slots[i]) <= OrdNo(slots[i + 1]);
   if (ordered) return 1;
-  std::vector<void*> items(static_cast<std::size_t>(Count));
+  // Without memory for the copy the exchange sort itself gives the answer.
+  std::vector<void*> items;
+  try {
+    items.resize(static_cast<std::size_t>(Count));
+  } catch (const std::bad_alloc&) {
+    ExchangeSort();
+    return 1;
+  }
   for (int i = 0; i < Count; ++i) items[i] = slots[i].Item;
   auto by_no = [](void* a, void* b) {
     return static_cast<SHA_MICHE_INFO*>(a)->ord_no <
@@ -110,6 +118,11 @@ int TzList::Sort() {
     for (int i = 0; i < Count; ++i) slots[i].Item = items[i];
     return 1;
   }
+  ExchangeSort();
+  return 1;
+}
+
+void TzList::ExchangeSort() {
   for (int i = 0; i + 1 < Count; ++i) {
     for (int j = i + 1; j < Count; ++j) {
       if (OrdNo(slots[i]) > OrdNo(slots[j])) {
@@ -119,5 +132,4 @@ int TzList::Sort() {
       }
     }
   }
-  return 1;
 }

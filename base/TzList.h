@@ -58,6 +58,7 @@ class TzList {
 
  private:
   bool Grow();
+  void ExchangeSort();
 
   TzSlot* slots;
 

@@ -58,7 +58,10 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code) {
     delete module;
     return nullptr;
   }
-  m_pShaModule->Add(code, module);
+  if (m_pShaModule->Add(code, module) < 0) {
+    delete module;
+    return nullptr;
+  }
   return module;
 }
 
@@ -68,9 +71,15 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code, HostHandle handle) {
   // module made for the code since, if any, never the destroyed one.
   if (m_pShaHandle->Find(code, key2) >= 0) return GetSHAModule(code);
   if (m_pShaHandle->IsFull()) return nullptr;
+  const bool made_here = !IsExistsCodeSHA(code);
   TStockHogaModule* module = CreateSHAModule(code);
   if (module == nullptr) return nullptr;
-  m_pShaHandle->Add(code, key2, module);
+  // A pair that could not be registered, for want of memory, leaves no
+  // module behind that it made.
+  if (m_pShaHandle->Add(code, key2, module) < 0) {
+    if (made_here) DeleteSHAModule(code);
+    return nullptr;
+  }
   return module;
 }
 

@@ -8,8 +8,8 @@ namespace sha::own {
 // f must not add or remove registry records.
 template <typename F>
 void ForEachOfCode(const Ledger& l, int code, F&& f) {
-  if (l.by_code->Enabled()) {
-    if (const auto* group = l.by_code->Of(code, *l.open))
+  if (l.by_code->Enabled() && l.by_code->Current(*l.open)) {
+    if (const auto* group = l.by_code->Of(code))
       for (SHA_MICHE_INFO* rec : *group) f(rec);
     return;
   }

@@ -17,10 +17,14 @@ class MicheIndex {
  public:
   // Regroups the registry; the registry's mutators call it once they are
   // done, outside the quote path, so tracking itself allocates nothing.
+  // Memory running out leaves the index stale, never throws.
   void Rebuild(const TzList& registry);
-  // The records of code in registry order, or null when it has none. A
-  // registry whose size moved behind the index's back is regrouped first.
-  const std::vector<SHA_MICHE_INFO*>* Of(int code, const TzList& registry);
+  // Whether the groups hold the registry; one whose size moved behind the
+  // index's back is regrouped first.
+  bool Current(const TzList& registry);
+  // The records of code in registry order, or null when it has none; read
+  // only while Current.
+  const std::vector<SHA_MICHE_INFO*>* Of(int code) const;
 
   // With the index off every pass walks the whole registry (kept for
   // measuring and for proving both walks agree).

@@ -1,7 +1,8 @@
 #include "ownorders/MicheRegistry.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <new>
 #include <vector>
 
 #include "base/Capacity.h"
@@ -20,19 +21,33 @@ SHA_MICHE_INFO* At(const TzList& list, int i) {
   return static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
 }
 
-// Removes the account's records from the registry, in their order, and
-// keeps the others in theirs.
-std::vector<SHA_MICHE_INFO*> TakeAccount(TzList& registry,
-                                         const char* account) {
-  std::vector<SHA_MICHE_INFO*> taken, kept;
+// Room for what TakeAccount sorts out of the registry, had before anything
+// changes; false when memory ran out.
+bool Reserve(std::size_t n, std::vector<SHA_MICHE_INFO*>& taken,
+             std::vector<SHA_MICHE_INFO*>& kept) {
+  try {
+    taken.reserve(n);
+    kept.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Moves the account's records from the registry to taken, in their order,
+// and keeps the others in theirs. With both vectors reserved (Reserve) for
+// the registry's records, nothing here allocates.
+void TakeAccount(TzList& registry, const char* account,
+                 std::vector<SHA_MICHE_INFO*>& taken,
+                 std::vector<SHA_MICHE_INFO*>& kept) {
   for (int i = 0; i < registry.Count; ++i) {
     SHA_MICHE_INFO* rec = At(registry, i);
     (OfAccount(rec, account) ? taken : kept).push_back(rec);
   }
-  if (taken.empty()) return taken;
+  if (taken.empty()) return;
+  // Fewer slots than before: no addition needs memory.
   registry.Clear();
   for (SHA_MICHE_INFO* rec : kept) registry.Add(rec);
-  return taken;
 }
 
 // The successor gets the old record's trace and the queue entry that named
@@ -79,7 +94,24 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
     Log(l, text::kMicheListZero, kAccountLen, account, list_cnt);
     return;
   }
-  std::vector<SHA_MICHE_INFO*> old = TakeAccount(*l.open, account);
+  // Everything this needs besides the new records is had first: without
+  // it the call changes nothing.
+  const std::size_t n = static_cast<std::size_t>(l.open->Count);
+  std::vector<SHA_MICHE_INFO*> old, kept;
+  std::vector<int> numbers;  // the old orders' numbers, sorted, once each
+  std::vector<char> handed;  // by numbers' index
+  if (!Reserve(n, old, kept)) return;
+  try {
+    numbers.reserve(n);
+    handed.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  TakeAccount(*l.open, account, old, kept);
+  for (SHA_MICHE_INFO* o : old) numbers.push_back(o->ord_no);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  handed.assign(numbers.size(), 0);
 
   for (int i = 0; i < list_cnt; ++i) {
     const SHA_MICHE_INFO& src = list[i];
@@ -110,9 +142,12 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
   // Of several old records of one order the one nearest the front hands
   // over, to the successor nearest the front: a trace record has exactly
   // one holder, so it is released exactly once.
-  std::unordered_set<int> handed;
   for (SHA_MICHE_INFO* o : old) {
-    if (!handed.insert(o->ord_no).second) continue;
+    const std::size_t k = static_cast<std::size_t>(
+        std::lower_bound(numbers.begin(), numbers.end(), o->ord_no) -
+        numbers.begin());
+    if (handed[k]) continue;
+    handed[k] = 1;
     for (int i = 0; i < l.open->Count; ++i) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
       if (rec != nullptr && rec->ord_no == o->ord_no &&
@@ -180,7 +215,23 @@ void ClearAccount(const Ledger& l, const char* account) {
   const int n = l.open->Count;
   Log(l, text::kBlank);
   Log(l, text::kClearMiche, kAccountLen, account, l.open->Count, n);
-  for (SHA_MICHE_INFO* rec : TakeAccount(*l.open, account)) ReleaseOld(l, rec);
+  std::vector<SHA_MICHE_INFO*> taken, kept;
+  if (Reserve(static_cast<std::size_t>(n), taken, kept)) {
+    TakeAccount(*l.open, account, taken, kept);
+    for (SHA_MICHE_INFO* rec : taken) ReleaseOld(l, rec);
+  } else {
+    // Without memory the records go one at a time, each leaving the
+    // registry just before it is released.
+    for (int i = 0; i < l.open->Count;) {
+      SHA_MICHE_INFO* rec = At(*l.open, i);
+      if (!OfAccount(rec, account)) {
+        ++i;
+        continue;
+      }
+      l.open->Delete(i);
+      ReleaseOld(l, rec);
+    }
+  }
   RegistryChanged(l);
 }
 
