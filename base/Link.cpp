@@ -238,8 +238,8 @@ SHA_TRACE_INFO* TraceOfLiveOrder(const SHA_MICHE_INFO* rec) {
 void Release(_sha_detail& entry) {
   if (!HasLink(entry)) return;
   if (SHA_TRACE_INFO* t = Trace(Order(entry))) {
-    t->track_state = 0;
-    t->pos_kind = 0;
+    t->track_state = SHA_TRACK_UNLINKED;
+    t->pos_kind = SHA_POS_NONE;
   }
 #if UINTPTR_MAX == 0xFFFFFFFFu
   entry.miche = nullptr;

@@ -1,6 +1,6 @@
-# Writes DEF_OUT: the exports of DEF_IN that the objects in STATIC_LIB
-# define, so sha.dll links while some declared functions are still missing;
-# the export test names what the DLL lacks.
+# Writes DEF_OUT from DEF_IN, and fails the build when DEF_IN lists a
+# function that the objects in STATIC_LIB do not define: a DLL that lacked
+# a declared export would load and then fail the host at its first call.
 execute_process(COMMAND ${NM} --defined-only -g ${STATIC_LIB}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -24,7 +24,8 @@ foreach(line IN LISTS lines)
 endforeach()
 if(missing)
   string(REPLACE ";" " " missing "${missing}")
-  message(WARNING "sha.dll will lack: ${missing}")
+  message(FATAL_ERROR "engine/sha.def lists functions the library does not "
+    "define: ${missing}")
 endif()
 file(WRITE ${DEF_OUT}.tmp "${out}")
 file(COPY_FILE ${DEF_OUT}.tmp ${DEF_OUT} ONLY_IF_DIFFERENT)

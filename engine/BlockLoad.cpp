@@ -23,12 +23,12 @@ void KeepConsistentLinks(TStockHogaModule& module, bool registered_as_code) {
       if (!sha::link::HasLink(e)) continue;
       SHA_MICHE_INFO* rec = sha::link::Order(e);
       SHA_TRACE_INFO* t = sha::link::Trace(rec);
-      bool keep = registered_as_code && j < level.detail_cnt &&
-                  rec != nullptr && t != nullptr &&
-                  rec->code == module.m_code && rec->price == level.price &&
-                  t->track_state == 1 &&
-                  ((t->pos_kind == 1 && t->presume_time == e.time) ||
-                   (t->pos_kind == 2 && t->capture_time == e.time));
+      bool keep =
+          registered_as_code && j < level.detail_cnt && rec != nullptr &&
+          t != nullptr && rec->code == module.m_code &&
+          rec->price == level.price && t->track_state == SHA_TRACK_LINKED &&
+          ((t->pos_kind == SHA_POS_PRESUMED && t->presume_time == e.time) ||
+           (t->pos_kind == SHA_POS_CAPTURED && t->capture_time == e.time));
       for (int a = 0; keep && a <= i; ++a) {
         const _sha_index& seen = module.m_pIndex[a];
         const int end = a == i ? j : sha::kDetailCount;

@@ -17,8 +17,8 @@ constexpr char kDumpPathFormat[] = "./%d.txt";
 // A slot that no rule names keeps the label written before it, across
 // levels; hence the caller owns the running label.
 const char* QueueLabel(const _sha_index& level, int j, const char* label) {
-  if (level.hoga_tp == 1) label = sha::text::kLabelMedo;
-  if (level.hoga_tp == -1) label = sha::text::kLabelMesu;
+  if (level.hoga_tp == SHA_SIDE_ASK) label = sha::text::kLabelMedo;
+  if (level.hoga_tp == SHA_SIDE_BID) label = sha::text::kLabelMesu;
   const _sha_detail& entry = level.detail[j];
   // A loaded block may carry any count; compare without overflowing.
   if (j == static_cast<std::int64_t>(level.detail_cnt) - 1 &&
@@ -27,25 +27,29 @@ const char* QueueLabel(const _sha_index& level, int j, const char* label) {
   }
   if (sha::link::HasLink(entry)) {
     const SHA_TRACE_INFO* trace = sha::link::Trace(sha::link::Order(entry));
-    if (trace != nullptr && trace->track_state == 1) {
-      if (trace->pos_kind == 1) label = sha::text::kLabelPresumed;
-      if (trace->pos_kind == 2) label = sha::text::kLabelCaptured;
+    if (trace != nullptr && trace->track_state == SHA_TRACK_LINKED) {
+      if (trace->pos_kind == SHA_POS_PRESUMED)
+        label = sha::text::kLabelPresumed;
+      if (trace->pos_kind == SHA_POS_CAPTURED)
+        label = sha::text::kLabelCaptured;
     }
   }
   return label;
 }
 
+// An execution is labelled by who sold or bought into it: against the bid
+// queue a seller hit it (a sell execution), against the ask a buyer took it.
 const char* FlowLabel(int io_tp, const char* label) {
   switch (io_tp) {
-    case 1:
+    case SHA_IO_ASK:
       return sha::text::kLabelMedo;
-    case 2:
-    case 3:
+    case SHA_IO_CHE_BID:
+    case SHA_IO_CHE_OVER_BID:
       return sha::text::kLabelMedoChe;
-    case -1:
+    case SHA_IO_BID:
       return sha::text::kLabelMesu;
-    case -2:
-    case -3:
+    case SHA_IO_CHE_ASK:
+    case SHA_IO_CHE_OVER_ASK:
       return sha::text::kLabelMesuChe;
     default:
       return label;

@@ -15,7 +15,7 @@ namespace sha::flow {
 // side 1: ask price i, otherwise bid price i, of the last analysed packet.
 inline int VisiblePrice(const ModuleState& m, int side, int i) {
   const _sha_hoga_item& h = m.m_pLast->hoga[i];
-  return side == 1 ? h.medo_price : h.mesu_price;
+  return side == SHA_SIDE_ASK ? h.medo_price : h.mesu_price;
 }
 
 using book::EntryCount;

@@ -26,7 +26,17 @@ struct SideLevels {
 };
 
 int SidePrice(const _sha_packet* kos, int side, int j) {
-  return side == 1 ? kos->hoga[j].medo_price : kos->hoga[j].mesu_price;
+  return side == SHA_SIDE_ASK ? kos->hoga[j].medo_price
+                              : kos->hoga[j].mesu_price;
+}
+
+// New and cancelled quantity is recorded under the side itself (SHA_IO_ASK
+// is SHA_SIDE_ASK); an execution under the queue it took from.
+int ExecutionKind(int side) {
+  return side == SHA_SIDE_ASK ? SHA_IO_CHE_ASK : SHA_IO_CHE_BID;
+}
+int ExecutionOverKind(int side) {
+  return side == SHA_SIDE_ASK ? SHA_IO_CHE_OVER_ASK : SHA_IO_CHE_OVER_BID;
 }
 
 // A watch re-aligned for this packet mirrors the table, so the record of a
@@ -59,7 +69,7 @@ void PushItem(SHA_IO_LIST* list, int time, int io_tp, int price, int level,
 void RecordPacket(ModuleState& m, _sha_packet* kos) {
   if (kos == nullptr || m.m_pIoList == nullptr || m.m_pIoList->Count == 0)
     return;
-  for (int side : {1, -1}) {
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID}) {
     SideLevels news;
     SideLevels cancels;
     for (int j = 0; j < kQuoteLevels; ++j) {
@@ -74,7 +84,7 @@ void RecordPacket(ModuleState& m, _sha_packet* kos) {
         // A trade shows at a price only when it printed there.
         if (level->che_qty >= io->filter && level->che_qty > 0 &&
             kos->price == p)
-          PushFlow(rec, -2 * side, kos->time, Neg32(level->che_qty));
+          PushFlow(rec, ExecutionKind(side), kos->time, Neg32(level->che_qty));
         if (level->new_qty >= io->filter && level->new_qty > 0)
           PushFlow(rec, side, kos->time, level->new_qty);
         if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
@@ -115,7 +125,8 @@ void RecordNew(ModuleState& m, int side, _sha_packet* kos, _sha_index* level,
     SHA_IO* io = WatchAt(m.m_pIoList, w);
     if (level->che_qty >= io->filter) {
       // A trade beyond the displayed quantity is told apart in the list.
-      const int io_tp = level->che_over == 1 ? -3 * side : -2 * side;
+      const int io_tp =
+          level->che_over == 1 ? ExecutionOverKind(side) : ExecutionKind(side);
       PushItem(&io->io_new, kos->time, io_tp, level->price, j, level->che_qty);
     }
     if (level->new_qty >= io->filter)

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
 #include "flow/IoLists.h"
 #include "flow/IoRegistry.h"
 #include "flow/IoSlots.h"
@@ -24,20 +25,22 @@ void SumSlot(const SHA_IO_PRICE& rec, int64_t min_qty, Count what, int side,
     const int64_t v = Magnitude(f.qty);
     if (v < min_qty) continue;
     if (what == Count::kAll) {
-      *(side == 1 ? ask : bid) += v;
+      *(side == SHA_SIDE_ASK ? ask : bid) += v;
       *counted = true;
-    } else if (f.io_tp == -2 || f.io_tp == -3) {
+    } else if (f.io_tp == SHA_IO_CHE_ASK || f.io_tp == SHA_IO_CHE_OVER_ASK) {
       *ask += v;
       *counted = true;
-    } else if (f.io_tp == 2 || f.io_tp == 3) {
+    } else if (f.io_tp == SHA_IO_CHE_BID || f.io_tp == SHA_IO_CHE_OVER_BID) {
       *bid += v;
       *counted = true;
     }
   }
 }
 
+// percent, when given, receives the share of rec->ratio in whole percent,
+// taken from the unwrapped sums rather than from the double.
 int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
-              Count what) {
+              Count what, int* percent = nullptr) {
   SHA_IO* io = WatchOf(m, filter, handle);
   if (io == nullptr) return 0;
   rec->medo_sum = 0;
@@ -49,7 +52,7 @@ int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
   int64_t ask = 0;
   int64_t bid = 0;
   bool counted = false;
-  for (int side : {1, -1})
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID})
     for (int i = 0; i < n; ++i) {
       const int p = VisiblePrice(m, side, i);
       const SHA_IO_PRICE* slot = SlotOfLevelPrice(io, p);
@@ -64,6 +67,7 @@ int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
   rec->ratio = whole <= 0 ? 0.0
                           : static_cast<double>(part) /
                                 static_cast<double>(whole) * 100.0;
+  if (percent != nullptr) *percent = whole <= 0 ? 0 : WholePercent(part, whole);
   return 0;
 }
 
@@ -72,9 +76,10 @@ int Ratio(ModuleState* m, int filter, int level_cnt, HostHandle handle,
   SHA_IO_POWER rec{};
   rec.min_qty = filter;
   rec.level_cnt = level_cnt;
-  if (m != nullptr && Summarise(*m, filter, handle, &rec, what) == -1)
+  int percent = 0;
+  if (m != nullptr && Summarise(*m, filter, handle, &rec, what, &percent) == -1)
     return -1;
-  return TruncToInt(rec.ratio);
+  return percent;
 }
 
 }  // namespace

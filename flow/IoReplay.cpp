@@ -13,15 +13,16 @@ void ReplayOne(SHA_IO* io, const SHA_EVENT& e) {
   if (SHA_IO_PRICE* rec = SlotOfLevelPrice(io, e.price)) {
     SHA_IO_FLOW flow{};
     switch (e.event_tp) {
-      case 0:
+      case SHA_EVENT_NEW:
         flow = SHA_IO_FLOW{e.hoga_tp, e.time, e.qty, 0};
         break;
-      case 1:
+      case SHA_EVENT_CANCEL:
         flow = SHA_IO_FLOW{e.hoga_tp, e.time, Neg32(e.qty), 0};
         break;
-      case 2:
-      case 3:
-        flow = SHA_IO_FLOW{Mul32(-2, e.hoga_tp), e.time, Neg32(e.qty), 0};
+      case SHA_EVENT_CHE:
+      case SHA_EVENT_CHE_OVER:
+        flow = SHA_IO_FLOW{Mul32(SHA_IO_CHE_ASK, e.hoga_tp), e.time,
+                           Neg32(e.qty), 0};
         break;
       default:
         break;  // an unknown kind still takes its place in the record
@@ -30,19 +31,21 @@ void ReplayOne(SHA_IO* io, const SHA_EVENT& e) {
   }
   int io_tp = 0;
   SHA_IO_LIST* list = &io->io_new;
+  // A host's side is not checked: the ask's kind scaled by it is what the
+  // live path would record for 1 and -1.
   switch (e.event_tp) {
-    case 0:
+    case SHA_EVENT_NEW:
       io_tp = e.hoga_tp;
       break;
-    case 1:
+    case SHA_EVENT_CANCEL:
       io_tp = e.hoga_tp;
       list = &io->io_cancel;
       break;
-    case 2:
-      io_tp = Mul32(-2, e.hoga_tp);
+    case SHA_EVENT_CHE:
+      io_tp = Mul32(SHA_IO_CHE_ASK, e.hoga_tp);
       break;
-    case 3:
-      io_tp = Mul32(-3, e.hoga_tp);
+    case SHA_EVENT_CHE_OVER:
+      io_tp = Mul32(SHA_IO_CHE_OVER_ASK, e.hoga_tp);
       break;
     default:
       return;

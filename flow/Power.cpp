@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
 #include "orderbook/PriceTable.h"
 
 namespace sha::flow {
@@ -27,7 +28,7 @@ double Percent(int32_t part, int32_t whole) {
 
 // Asks read from the farthest down to the best, then bids from the best.
 int ItemIndex(int side, int i, int count) {
-  return side == 1 ? count - 1 - i : count + i;
+  return side == SHA_SIDE_ASK ? count - 1 - i : count + i;
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ int PowerRange(ModuleState& m, int code, int filter, int count,
   out->code = code;
   out->filter = a.filter;
   bool found = false;
-  for (int side : {1, -1}) {
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID}) {
     int64_t qty_total = 0;
     int64_t power_total = 0;
     for (int i = 0; i < a.count; ++i) {
@@ -64,7 +65,7 @@ int PowerRange(ModuleState& m, int code, int filter, int count,
     }
     const int32_t q = Wrap32(qty_total);
     const int32_t p = Wrap32(power_total);
-    out->power_item[side == 1 ? 20 : 21] =
+    out->power_item[side == SHA_SIDE_ASK ? 20 : 21] =
         SHA_POWER_ITEM{0, side, q, p, Percent(p, q)};
   }
   return found ? 1 : -1;
@@ -76,8 +77,7 @@ int PowerRatio(ModuleState& m, int code, int filter, int count) {
   const int64_t ask = block.power_item[20].power;
   const int64_t bid = block.power_item[21].power;
   if (ask + bid == 0) return 0;
-  return TruncToInt(static_cast<double>(bid) / static_cast<double>(ask + bid) *
-                    100.0);
+  return WholePercent(bid, ask + bid);
 }
 
 void PowerPercent(ModuleState& m, int code, int filter, int count,
@@ -87,14 +87,14 @@ void PowerPercent(ModuleState& m, int code, int filter, int count,
   out->filter = a.filter;
   bool found = false;
   int32_t largest = 0;
-  for (int side : {1, -1})
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID})
     for (int i = 0; i < a.count; ++i)
       if (const _sha_index* level =
               book::LevelOf(m, VisiblePrice(m, side, i))) {
         const int32_t power = LevelPower(*level, a.filter, &found);
         if (power > largest) largest = power;
       }
-  for (int side : {1, -1})
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID})
     for (int i = 0; i < a.count; ++i) {
       const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;

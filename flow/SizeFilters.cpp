@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "flow/BookView.h"
+#include "flow/WholePercent.h"
 #include "orderbook/PriceTable.h"
 
 namespace sha::flow {
@@ -45,7 +46,7 @@ int ClampN(int n) {
 int MaxFilter(ModuleState& m, int n) {
   n = ClampN(n);
   int result = 1;
-  for (int side : {1, -1})
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID})
     for (int i = 0; i < sha::kPowerLevels; ++i) {
       const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
@@ -58,7 +59,7 @@ int MaxFilter(ModuleState& m, int n) {
 
 int MaxBold(ModuleState& m, int n, int side) {
   n = ClampN(n);
-  side = side == 1 ? 1 : -1;
+  side = side == SHA_SIDE_ASK ? SHA_SIDE_ASK : SHA_SIDE_BID;
   int result = 1;
   TopN top(n);
   for (int i = 0; i < sha::kPowerLevels; ++i) {
@@ -75,8 +76,8 @@ int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
   if (n == INT32_MAX) return 0;  // no caller array has room for n+1
   std::memset(out, 0, sizeof(SHA_DIST_ITEM) * (static_cast<size_t>(n) + 1));
   int64_t total[2] = {0, 0};
-  for (int side : {1, -1}) {
-    const int s = side == 1 ? 0 : 1;
+  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID}) {
+    const int s = side == SHA_SIDE_ASK ? 0 : 1;
     for (int i = 0; i < sha::kPowerLevels; ++i) {
       const _sha_index* level = book::LevelOf(m, VisiblePrice(m, side, i));
       if (level == nullptr) continue;
@@ -87,8 +88,9 @@ int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
         int b = 0;
         while (b < n && bounds[b] < v) ++b;
         SHA_DIST_ITEM& item = out[b];
-        int32_t& vol = side == 1 ? item.medo_vol : item.mesu_vol;
-        int32_t& cnt_field = side == 1 ? item.medo_cnt : item.mesu_cnt;
+        int32_t& vol = side == SHA_SIDE_ASK ? item.medo_vol : item.mesu_vol;
+        int32_t& cnt_field =
+            side == SHA_SIDE_ASK ? item.medo_cnt : item.mesu_cnt;
         vol = Wrap32(static_cast<int64_t>(vol) + v);
         cnt_field = Wrap32(static_cast<int64_t>(cnt_field) + 1);
         total[s] += v;
@@ -99,14 +101,8 @@ int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
   const int32_t bid_total = Wrap32(total[1]);
   for (int b = 0; b <= n; ++b) {
     SHA_DIST_ITEM& item = out[b];
-    item.medo_pct = ask_total == 0
-                        ? 0
-                        : TruncToInt(static_cast<double>(item.medo_vol) /
-                                     ask_total * 100.0);
-    item.mesu_pct = bid_total == 0
-                        ? 0
-                        : TruncToInt(static_cast<double>(item.mesu_vol) /
-                                     bid_total * 100.0);
+    item.medo_pct = WholePercent(item.medo_vol, ask_total);
+    item.mesu_pct = WholePercent(item.mesu_vol, bid_total);
   }
   return n + 1;
 }

@@ -12,34 +12,49 @@
 
 namespace sha::book {
 
+// New and cancelled quantities from these up are booked in the queue but
+// not recorded in new_qty and cancel_qty, so no flow watch sees them.
+constexpr int kStockRecordLimit = 1000000;
+constexpr int kFoRecordLimit = 100000;
+
 const MarketRules kStockMarket = {
-    kStockLevels,
-    true,
-    false,
-    1000000,
-    false,
-    false,
-    text::kAnalysisSHANull,
-    text::kAnalysisSHACode,
+    /*levels=*/kStockLevels,
+    /*level_for_empty_price=*/true,
+    /*restart_is_lump=*/false,
+    /*record_limit=*/kStockRecordLimit,
+    /*changed_on_new_price=*/false,
+    /*recount_total=*/false,
+    /*null_text=*/text::kAnalysisSHANull,
+    /*code_text=*/text::kAnalysisSHACode,
 };
 
 const MarketRules kFoMarket = {
-    kFoLevels,
-    false,
-    true,
-    100000,
-    true,
-    true,
-    text::kAnalysisFOSHANull,
-    text::kAnalysisFOSHACode,
+    /*levels=*/kFoLevels,
+    /*level_for_empty_price=*/false,
+    /*restart_is_lump=*/true,
+    /*record_limit=*/kFoRecordLimit,
+    /*changed_on_new_price=*/true,
+    /*recount_total=*/true,
+    /*null_text=*/text::kAnalysisFOSHANull,
+    /*code_text=*/text::kAnalysisFOSHACode,
 };
 
-const SideRules kAskSide = {1, &_sha_hoga_item::medo_price,
-                            &_sha_hoga_item::medo_qty};
-const SideRules kBidSide = {-1, &_sha_hoga_item::mesu_price,
-                            &_sha_hoga_item::mesu_qty};
+const SideRules kAskSide = {/*hoga_tp=*/SHA_SIDE_ASK,
+                            /*price=*/&_sha_hoga_item::medo_price,
+                            /*qty=*/&_sha_hoga_item::medo_qty};
+const SideRules kBidSide = {/*hoga_tp=*/SHA_SIDE_BID,
+                            /*price=*/&_sha_hoga_item::mesu_price,
+                            /*qty=*/&_sha_hoga_item::mesu_qty};
 
 namespace {
+
+// At a reappeared outer edge, a difference of less than this percent of
+// the kept queue (in whole percent) is small.
+constexpr double kEdgeRestartPercent = 10.0;
+// A restarted queue is one entry of the displayed quantity, a lump where
+// the display exceeds the kept queue by more than this (or where the
+// market's rules make every restart a lump).
+constexpr int kEdgeLumpGrowth = 100;
 
 // The outer edge of the view moved outward onto a price the table kept from
 // an earlier view: a small difference is ordinary flow, a large one means
@@ -51,7 +66,7 @@ void BookReappearedEdge(ModuleState& m, _sha_index& level, int p, int q,
   bool small = false;
   if (total > 0) {
     const double r = std::trunc(static_cast<double>(d) / total * 100.0);
-    small = std::fabs(r) < 10.0;
+    small = std::fabs(r) < kEdgeRestartPercent;
   }
   if (small) {
     if (d > 0) QueueNew(&level, d, kos.hoga_time);
@@ -60,7 +75,7 @@ void BookReappearedEdge(ModuleState& m, _sha_index& level, int p, int q,
   }
   ReleaseLinks(level);
   ZeroLevel(&level);
-  if (market.restart_is_lump || d > 100) level.lump_flag = 1;
+  if (market.restart_is_lump || d > kEdgeLumpGrowth) level.lump_flag = 1;
   level.price = p;
   QueueNew(&level, q, kos.hoga_time);
 }
@@ -106,7 +121,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     L.new_qty = 0;
     L.che_over = 0;
 
-    if (L.hoga_tp == 0) {
+    if (L.hoga_tp == SHA_SIDE_NONE) {
       QueueNew(&L, q, kos->hoga_time);
       L.new_qty = q;
     } else if (L.hoga_tp == -side.hoga_tp) {

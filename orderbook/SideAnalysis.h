@@ -14,10 +14,11 @@ namespace sha::book {
 // How a market's books are read.
 struct MarketRules {
   int levels;  // analysed levels per side; the last is the outer edge
-  // A price shown with nothing at it gets a level only where this is false.
+  // A price shown with nothing at it gets a level only where this is true;
+  // elsewhere such a price is passed over.
   bool level_for_empty_price;
   // A queue restarted at the outer edge is always a lump, not only when
-  // the display jumped by more than a round lot.
+  // the display grew past the kept queue by more than kEdgeLumpGrowth.
   bool restart_is_lump;
   int record_limit;  // new and cancelled quantities below this are recorded
   // A level also counts as changed when its position in the view moved.
@@ -43,7 +44,7 @@ extern const SideRules kBidSide;
 
 // Asks rise and bids fall away from the best price.
 inline bool Outward(const SideRules& side, int a, int b) {
-  return side.hoga_tp == 1 ? a > b : a < b;
+  return side.hoga_tp == SHA_SIDE_ASK ? a > b : a < b;
 }
 
 // Books one side of kos against the module's header, then drops the levels

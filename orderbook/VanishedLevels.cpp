@@ -41,8 +41,8 @@ void RemoveBetween(_sha_index* table, int lo, int hi) {
 void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
                         const AnalysisHooks& hooks) {
   if (kos == nullptr) return;
-  auto price_of =
-      side == 1 ? &_sha_hoga_item::medo_price : &_sha_hoga_item::mesu_price;
+  auto price_of = side == SHA_SIDE_ASK ? &_sha_hoga_item::medo_price
+                                       : &_sha_hoga_item::mesu_price;
   bool have_prev = false;
   int prev = 0;
   for (int n = 0; n < kQuoteLevels; ++n) {
@@ -50,7 +50,9 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
     // A price that is not positive names no level; placing it beyond the
     // table would remove every level down to it, visible ones included.
     if (p <= 0) continue;
-    const int hint = !have_prev ? -1 : side == 1 ? prev - 1 : prev + 1;
+    const int hint = !have_prev             ? -1
+                     : side == SHA_SIDE_ASK ? prev - 1
+                                            : prev + 1;
     const int pos = Locate(m, p, hint);
     if (pos == kUnplaced) continue;
     if (!have_prev) {

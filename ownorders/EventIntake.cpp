@@ -79,7 +79,8 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
   if (FindByOrgOrdNo(l, e.account, e.ord_no) != nullptr) return;
   const int t = e.rcv_time;
   const EventTexts texts(e);
-  const bool fresh = e.order_gubun == 1 || e.order_gubun == 2;
+  const bool fresh =
+      e.order_gubun == SHA_ORDER_NEW || e.order_gubun == SHA_ORDER_NEW2;
 
   if (IsGubun(e, text::kGubunJubsu) && fresh) {
     AddOpenOrder(l, event, t);
@@ -102,8 +103,9 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
       break;
     }
   } else if (IsGubun(e, text::kGubunHwakin) &&
-             (e.order_gubun == 3 || e.order_gubun == 4)) {
-    const bool amend = e.order_gubun == 3;
+             (e.order_gubun == SHA_ORDER_AMEND ||
+              e.order_gubun == SHA_ORDER_CANCEL)) {
+    const bool amend = e.order_gubun == SHA_ORDER_AMEND;
     const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
     if (at >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, at);
@@ -118,9 +120,10 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
         // link stays, so the presumed time becomes that of the entry it
         // names: a reload finds the entry again by it.
         SHA_TRACE_INFO* tr = link::Trace(rec);
-        if (tr != nullptr && tr->pos_kind == 2) {
-          tr->pos_kind = 1;
-          if (tr->track_state == 1) tr->presume_time = tr->capture_time;
+        if (tr != nullptr && tr->pos_kind == SHA_POS_CAPTURED) {
+          tr->pos_kind = SHA_POS_PRESUMED;
+          if (tr->track_state == SHA_TRACK_LINKED)
+            tr->presume_time = tr->capture_time;
         }
       }
       Log(l, line, texts.gubun, e.order_gubun, rec->code, rec->ord_no,
@@ -175,7 +178,8 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr) return 0;
   const SHA_REAL_INFO& e = *event;
   const bool hwakin = IsGubun(e, text::kGubunHwakin);
-  if (IsGubun(e, text::kGubunJubsu) || (hwakin && e.order_gubun == 4)) {
+  if (IsGubun(e, text::kGubunJubsu) ||
+      (hwakin && e.order_gubun == SHA_ORDER_CANCEL)) {
     for (int i = l.accepted->Count - 1; i >= 0; --i) {
       SHA_MICHE_INFO* rec = At(*l.accepted, i);
       if (rec == nullptr || rec->ord_no != e.ord_no ||
@@ -188,7 +192,8 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
     }
     return 0;
   }
-  if ((hwakin && e.order_gubun == 3) || IsGubun(e, text::kGubunGeobu)) {
+  if ((hwakin && e.order_gubun == SHA_ORDER_AMEND) ||
+      IsGubun(e, text::kGubunGeobu)) {
     int r = 0;
     for (int i = l.accepted->Count - 1; i >= 0; --i) {
       SHA_MICHE_INFO* rec = At(*l.accepted, i);

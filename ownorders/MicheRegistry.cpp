@@ -60,8 +60,10 @@ void HandOver(const Ledger& l, SHA_MICHE_INFO* old, SHA_MICHE_INFO* succ) {
   link::FreeTrace(link::Trace(succ));
   link::SetTrace(succ, t);
   link::SetTrace(old, nullptr);
-  if (t->pos_kind != 1 && t->pos_kind != 2) return;
-  const int time = t->pos_kind == 1 ? t->presume_time : t->capture_time;
+  if (t->pos_kind != SHA_POS_PRESUMED && t->pos_kind != SHA_POS_CAPTURED)
+    return;
+  const int time =
+      t->pos_kind == SHA_POS_PRESUMED ? t->presume_time : t->capture_time;
   _sha_index* level = LevelOfOrder(l, succ->account, succ->ord_no);
   bool moved = false;
   if (level != nullptr) {
@@ -74,9 +76,9 @@ void HandOver(const Ledger& l, SHA_MICHE_INFO* old, SHA_MICHE_INFO* succ) {
       }
     }
   }
-  if (!moved && t->track_state == 1) {
-    t->track_state = 0;
-    t->pos_kind = 0;
+  if (!moved && t->track_state == SHA_TRACK_LINKED) {
+    t->track_state = SHA_TRACK_UNLINKED;
+    t->pos_kind = SHA_POS_NONE;
   }
 }
 
@@ -167,7 +169,8 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
     SHA_MICHE_INFO* rec = At(*l.open, i);
     if (!OfAccount(rec, account)) continue;
     SHA_TRACE_INFO* t = link::Trace(rec);
-    if (t != nullptr && t->pos_kind == 0 && ModuleOf(l, rec->code) != nullptr)
+    if (t != nullptr && t->pos_kind == SHA_POS_NONE &&
+        ModuleOf(l, rec->code) != nullptr)
       Track(l, rec->code);
   }
   Log(l, text::kMicheForcedDone);

@@ -60,9 +60,9 @@ int AheadOfOrderNo(const Ledger& l, const char* account, int ord_no,
   }
   // No level: the order is located afresh by the next tracking run.
   SHA_TRACE_INFO* t = link::Trace(order);
-  if (t != nullptr && t->track_state != 0) {
-    t->track_state = 0;
-    t->pos_kind = 0;
+  if (t != nullptr && t->track_state != SHA_TRACK_UNLINKED) {
+    t->track_state = SHA_TRACK_UNLINKED;
+    t->pos_kind = SHA_POS_NONE;
   }
   return -1;
 }
@@ -93,7 +93,7 @@ int AheadAtVisiblePrices(const Ledger& l, const char* account, int code,
 int CopyLastTradeQueue(const ModuleState& m, int min_qty, int side,
                        _sha_detail* out) {
   if (min_qty <= 0) min_qty = 1;
-  const _sha_index& copy = side == 1 ? m.m_prvMedo : m.m_prvMesu;
+  const _sha_index& copy = side == SHA_SIDE_ASK ? m.m_prvMedo : m.m_prvMesu;
   const int n = book::EntryCount(copy);
   int written = 0;
   for (int i = 0; i < n; ++i)

@@ -26,8 +26,8 @@ void LinkAt(ModuleState& module, _sha_index& level, _sha_detail& entry,
 void StampFirstQuote(const Ledger& l, int code, int time) {
   ForEachOfCode(l, code, [time](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
-    if (t != nullptr && rec->che_remn_qty > 0 && t->track_state == 0 &&
-        t->seq_time == 0)
+    if (t != nullptr && rec->che_remn_qty > 0 &&
+        t->track_state == SHA_TRACK_UNLINKED && t->seq_time == 0)
       t->seq_time = time;
   });
   for (int i = 0; i < l.accepted->Count; ++i) {
@@ -51,19 +51,19 @@ void Track(const Ledger& l, int code) {
   ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
     if (t == nullptr) return;
-    if (t->track_state == 0 && t->seq_time != 0) {
+    if (t->track_state == SHA_TRACK_UNLINKED && t->seq_time != 0) {
       Presume(l, rec, module);
       return;
     }
     _sha_index* level = book::LevelOf(*module, rec->price);
     if (level != nullptr && LinkedAt(*level, rec) >= 0) return;
-    t->track_state = 0;
-    t->pos_kind = 0;
+    t->track_state = SHA_TRACK_UNLINKED;
+    t->pos_kind = SHA_POS_NONE;
     Presume(l, rec, module);
   });
   ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
-    if (t != nullptr && t->pos_kind == 1) Capture(rec, module);
+    if (t != nullptr && t->pos_kind == SHA_POS_PRESUMED) Capture(rec, module);
   });
 }
 
@@ -87,8 +87,8 @@ void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
     if (link::Order(e) != nullptr) continue;
     LinkAt(*module, *level, e, record);
     t->presume_time = e.time;
-    t->pos_kind = 1;
-    t->track_state = 1;
+    t->pos_kind = SHA_POS_PRESUMED;
+    t->track_state = SHA_TRACK_LINKED;
     return;
   }
 }
@@ -110,16 +110,16 @@ void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
     _sha_detail& e = level->detail[j];
     SHA_MICHE_INFO* linked = link::Order(e);
     if (linked != nullptr && linked != record) continue;
-    if (linked == record && t->pos_kind == 2) continue;
+    if (linked == record && t->pos_kind == SHA_POS_CAPTURED) continue;
     if (e.qty != record->order_qty || Secs(e.time) - since > kCaptureWindowSecs)
       continue;
     // The presumed entry may stand anywhere in the level (a quote stamped
     // earlier than its predecessor puts a younger time in front), so the
     // old link is found wherever it is, never left behind.
     LinkAt(*module, *level, e, record);
-    t->pos_kind = 2;
+    t->pos_kind = SHA_POS_CAPTURED;
     t->capture_time = e.time;
-    t->track_state = 1;
+    t->track_state = SHA_TRACK_LINKED;
     return;
   }
 }
@@ -136,7 +136,8 @@ void MarkUnlocated(const Ledger& l, int code) {
   for (int i = l.open->Count - 1; i >= 0; --i) {
     auto* rec = static_cast<SHA_MICHE_INFO*>(l.open->GetItem(i));
     if (rec == nullptr || rec->code != code) continue;
-    if (SHA_TRACE_INFO* t = link::Trace(rec)) t->track_state = 0;
+    if (SHA_TRACE_INFO* t = link::Trace(rec))
+      t->track_state = SHA_TRACK_UNLINKED;
   }
 }
 

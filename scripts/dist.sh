@@ -33,7 +33,9 @@ for t in "${targets[@]}"; do
   cmake --install "$build" --prefix "dist/$name" --strip >/dev/null
   mkdir -p "dist/$name/bin"
   case "$name" in
-    windows-*) cp "$build/tools/sha-example.exe" "dist/$name/bin/" ;;
+    windows-*)
+      cp "$build/tools/sha-example.exe" \
+        "$build/tools/sha-example-loadlibrary.exe" "dist/$name/bin/" ;;
     *) cp "$build/tools/sha-example" "dist/$name/bin/" ;;
   esac
 done

@@ -14,16 +14,19 @@ root=$(pwd)
 seconds=${1:-60}
 workers=${FUZZ_WORKERS:-1}
 
-if ! command -v clang++-14 >/dev/null ||
-   ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
-     >/dev/null 2>&1; then
+# The fuzz preset uses the default clang; libFuzzer is in its runtime.
+fuzzer_runtime() {
+  command -v clang++ >/dev/null &&
+    [ -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]
+}
+if ! fuzzer_runtime; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages: clang-14 libclang-rt-14-dev" >&2
+    echo "missing packages: clang libclang-rt-dev" >&2
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq clang-14 libclang-rt-14-dev
+  apt-get install -y -qq clang libclang-rt-dev
 fi
 
 targets=${FUZZ_TARGETS:-$(cd tests/fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//')}

@@ -12,7 +12,13 @@ set -euo pipefail
 install_cross() {
   local cross=()
   [ -f /usr/src/googletest/CMakeLists.txt ] || cross+=(googletest)
-  [ -d /usr/lib/gcc/x86_64-linux-gnu/12/32 ] || cross+=(g++-multilib)
+  # Only a link shows the 32-bit runtime is there: without it gcc -m32 may
+  # still name a libgcc.a (the 64-bit one) and fail only at link time.
+  local probe
+  probe=$(mktemp)
+  echo 'int main() { return 0; }' |
+    g++ -m32 -x c++ - -o "$probe" >/dev/null 2>&1 || cross+=(g++-multilib)
+  rm -f "$probe"
   command -v i686-w64-mingw32-g++-posix >/dev/null ||
     cross+=(g++-mingw-w64-i686-posix)
   command -v x86_64-w64-mingw32-g++-posix >/dev/null ||

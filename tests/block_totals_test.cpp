@@ -24,7 +24,7 @@ std::unique_ptr<_sha_data> BlockWithOneLevel(int total) {
   block->last.hoga[0].medo_qty = 50;
   _sha_index& l = block->index[0];
   l.price = 100;
-  l.hoga_tp = 1;
+  l.hoga_tp = SHA_SIDE_ASK;
   l.detail_cnt = 2;
   l.detail[0] = {30, 0, 90001};
   l.detail[1] = {20, 0, 90000};

@@ -69,7 +69,8 @@ class Session : public shatest::BookSession {
         ASSERT_NE(l, nullptr) << price;
         EXPECT_EQ(l->hoga_qty, qty) << price;
         EXPECT_EQ(l->total_qty, qty) << price;
-        EXPECT_EQ(l->hoga_tp, side == &asks ? 1 : -1) << price;
+        EXPECT_EQ(l->hoga_tp, side == &asks ? SHA_SIDE_ASK : SHA_SIDE_BID)
+            << price;
         const int at = static_cast<int>(l - Block()->index);
         if (prev >= 0) {
           EXPECT_EQ(std::abs(at - prev), 1) << price;

@@ -213,7 +213,7 @@ TEST_F(Capacity, SixtyFourThousandOpenOrders) {
   std::memcpy(accepted.account, "10987654321", sha::kAccountLen);
   std::strcpy(accepted.gubun, sha::text::kGubunJubsu);
   accepted.code = kFirst;
-  accepted.order_gubun = 1;
+  accepted.order_gubun = SHA_ORDER_NEW;
   accepted.ord_no = 2;
   accepted.price = 10000;
   accepted.order_qty = 5;
@@ -334,7 +334,7 @@ TEST_F(FullQueue, FlowListsKeepTheNewestHundred) {
     SHA_EVENT& e = events[i];
     std::memset(&e, 0, sizeof e);
     e.time = 90200;
-    e.hoga_tp = i % 2 ? 1 : -1;
+    e.hoga_tp = i % 2 ? SHA_SIDE_ASK : SHA_SIDE_BID;
     e.price = i % 2 ? kAsk : kBid;
     e.event_tp = static_cast<short>(i % 4);
     e.qty = 5 + i;

@@ -32,7 +32,7 @@ class Invariants : public shatest::FreshEngine {
     for (int i = 0; i < 4; ++i) {
       _sha_index& level = module_->m_pIndex[i];
       level.price = prices[i];
-      level.hoga_tp = i < 2 ? 1 : -1;
+      level.hoga_tp = i < 2 ? SHA_SIDE_ASK : SHA_SIDE_BID;
       level.detail_cnt = 3;
       level.detail[0] = {100, 0, 93002};
       level.detail[1] = {40, 0, 93001};
@@ -46,8 +46,8 @@ class Invariants : public shatest::FreshEngine {
     order_->code = kCode;
     order_->ord_no = 7;
     order_->price = 5010;
-    t->track_state = 1;
-    t->pos_kind = 1;
+    t->track_state = SHA_TRACK_LINKED;
+    t->pos_kind = SHA_POS_PRESUMED;
     t->presume_time = 93001;
     sha::link::SetBlock(t, module_->m_pData);
     TheEngine().m_pMiche->Add(order_);
@@ -134,7 +134,7 @@ TEST_F(Invariants, LinkToReleasedRecordIsCaught) {
 }
 
 TEST_F(Invariants, LinkedOrderThatSaysUnlinkedIsCaught) {
-  sha::link::Trace(order_)->track_state = 0;
+  sha::link::Trace(order_)->track_state = SHA_TRACK_UNLINKED;
   ExpectCaught("track_state 0");
 }
 
@@ -151,7 +151,7 @@ TEST_F(Invariants, OrderClaimingALinkNoEntryHoldsIsCaughtOnceSettled) {
   // tracking run settles that.
   std::memset(&Level(1), 0, sizeof(_sha_index));
   Level(1).price = 5010;
-  Level(1).hoga_tp = 1;
+  Level(1).hoga_tp = SHA_SIDE_ASK;
   EXPECT_EQ(shatest::CheckEngine(false), "");
   const std::string broken = shatest::CheckEngine(true);
   EXPECT_NE(broken.find("claims a link no entry holds"), std::string::npos)

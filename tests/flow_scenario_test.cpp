@@ -126,7 +126,7 @@ TEST_F(FlowScenario, NewCancelAmendmentAndTradeReachTheWatches) {
   const int t2 = time;
   SHA_IO_PRICE* r101 = At(big, 101);
   ASSERT_NE(r101, nullptr);
-  EXPECT_EQ(r101->flow[0].io_tp, 1);
+  EXPECT_EQ(r101->flow[0].io_tp, SHA_IO_ASK);
   EXPECT_EQ(r101->flow[0].time, t2);
   EXPECT_EQ(r101->flow[0].qty, 1500);
   EXPECT_EQ(At(big, 103)->flow[0].qty, -2000);
@@ -156,9 +156,9 @@ TEST_F(FlowScenario, NewCancelAmendmentAndTradeReachTheWatches) {
   // A trade at the best ask executes from its head.
   Trade(101, 1200);
   const int t4 = time;
-  EXPECT_EQ(At(big, 101)->flow[0].io_tp, -2);
+  EXPECT_EQ(At(big, 101)->flow[0].io_tp, SHA_IO_CHE_ASK);
   EXPECT_EQ(At(big, 101)->flow[0].qty, -1200);
-  EXPECT_EQ(big->io_new.io_item[0].io_tp, -2);
+  EXPECT_EQ(big->io_new.io_item[0].io_tp, SHA_IO_CHE_ASK);
   EXPECT_EQ(big->io_new.io_item[0].qty, 1200);
   EXPECT_EQ(big->io_new.io_item[0].time, t4);
 

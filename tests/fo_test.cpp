@@ -68,7 +68,7 @@ TEST_F(FoBook, LargeCancellationIsBookedUnrecordedAndEmptiesTheQueue) {
   EXPECT_TRUE(LevelIs(l, 101, {}, 0, 0));
   EXPECT_EQ(l->cancel_qty, 0);
   EXPECT_EQ(l->detail_cnt, 0);
-  EXPECT_EQ(l->hoga_tp, 1);  // an emptied level stays in the table
+  EXPECT_EQ(l->hoga_tp, SHA_SIDE_ASK);  // an emptied level stays in the table
 
   SendFoQuote({{101, 99999}}, {}, 90002);
   SendFoQuote({{101, 0}}, {}, 90003);

@@ -31,14 +31,14 @@ TEST_F(HostPointers, HostFollowsMicheTraceAndBlockDirectly) {
   rec->ord_no = 4711;
   sha::link::SetTrace(rec, t);
   sha::link::SetBlock(t, sha_get(kCode));
-  t->track_state = 1;
+  t->track_state = SHA_TRACK_LINKED;
   _sha_detail entry{40, 0, 90000};
   sha::link::SetOrder(entry, rec);
 
   ASSERT_EQ(entry.miche, rec);
   EXPECT_EQ(entry.miche->ord_no, 4711);
   ASSERT_EQ(entry.miche->trace, t);
-  EXPECT_EQ(entry.miche->trace->track_state, 1);
+  EXPECT_EQ(entry.miche->trace->track_state, SHA_TRACK_LINKED);
   EXPECT_EQ(entry.miche->trace->hoga_data, sha_get(kCode));
   EXPECT_EQ(entry.miche->trace->hoga_data->code, kCode);
   EXPECT_EQ(sha_get_linked_miche(&entry), rec);

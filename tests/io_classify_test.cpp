@@ -104,7 +104,7 @@ TEST_F(ClassifyTest, EqualNewAndCancelOnOneSideIsAnAmendment) {
   ASSERT_EQ(io->io_jj.item_cnt, 1);
   const SHA_IO_JJ_ITEM& jj = io->io_jj.io_item[0];
   EXPECT_EQ(jj.time, kTime);
-  EXPECT_EQ(jj.io_tp, 1);
+  EXPECT_EQ(jj.io_tp, SHA_IO_ASK);
   EXPECT_EQ(jj.from_price, 103);
   EXPECT_EQ(jj.from_level, 2);
   EXPECT_EQ(jj.to_price, 101);
@@ -125,7 +125,7 @@ TEST_F(ClassifyTest, OnlyTheFirstCancelPairsAndBothSidesAreRecorded) {
   mod->SetHogaIo(&kos);
   ASSERT_EQ(io->io_jj.item_cnt, 2);
   // Bid side is processed after the ask side: newest first.
-  EXPECT_EQ(io->io_jj.io_item[0].io_tp, -1);
+  EXPECT_EQ(io->io_jj.io_item[0].io_tp, SHA_IO_BID);
   EXPECT_EQ(io->io_jj.io_item[0].from_price, 98);
   EXPECT_EQ(io->io_jj.io_item[0].to_price, 99);
   EXPECT_EQ(io->io_jj.io_item[1].from_price, 101);
@@ -193,8 +193,8 @@ TEST_F(ClassifyTest, OneLevelAddsUpToThreeFlowsCancellationNewest) {
   ExpectFlow(r->flow[0], 1, -40, 3);
   // Execution first, then the new quantity, in io_new.
   ASSERT_EQ(io->io_new.item_cnt, 2);
-  EXPECT_EQ(io->io_new.io_item[1].io_tp, -2);
-  EXPECT_EQ(io->io_new.io_item[0].io_tp, 1);
+  EXPECT_EQ(io->io_new.io_item[1].io_tp, SHA_IO_CHE_ASK);
+  EXPECT_EQ(io->io_new.io_item[0].io_tp, SHA_IO_ASK);
 }
 
 TEST_F(ClassifyTest, FullListsKeepTheNewestHundredWithRunningSeq) {
@@ -284,7 +284,7 @@ TEST_F(ClassifyTest, ReplayTakesTheArrayNewestFirstAndLivePushesContinue) {
   EXPECT_EQ(io->io_new.io_item[0].qty, 30);
   EXPECT_EQ(io->io_new.io_item[1].seq, 1);
   EXPECT_EQ(io->io_new.io_item[2].seq, 0);
-  EXPECT_EQ(io->io_new.io_item[2].io_tp, -1);
+  EXPECT_EQ(io->io_new.io_item[2].io_tp, SHA_IO_BID);
   Level(101)->new_qty = 40;
   mod->SetHogaIo(&kos);
   EXPECT_EQ(io->io_new.item_cnt, 4);
@@ -298,11 +298,11 @@ TEST_F(ClassifyTest, ReplayedKindsMapLikeTheLivePath) {
                         Event(3, -1, 100, 0, 40, 7), Event(9, 1, 103, 2, 50, 8),
                         Event(0, 1, 555, 4, 60, 9)};
   sha_io_set(kCode, 1, 5, events);
-  EXPECT_EQ(At(io, 102)->flow[0].io_tp, 1);
+  EXPECT_EQ(At(io, 102)->flow[0].io_tp, SHA_IO_ASK);
   EXPECT_EQ(At(io, 102)->flow[0].qty, -20);
-  EXPECT_EQ(At(io, 101)->flow[0].io_tp, -2);
+  EXPECT_EQ(At(io, 101)->flow[0].io_tp, SHA_IO_CHE_ASK);
   EXPECT_EQ(At(io, 101)->flow[0].qty, -30);
-  EXPECT_EQ(At(io, 100)->flow[0].io_tp, 2);
+  EXPECT_EQ(At(io, 100)->flow[0].io_tp, SHA_IO_CHE_BID);
   EXPECT_EQ(At(io, 100)->flow[0].qty, -40);
   // An unknown kind takes its place in the record and nothing else.
   ASSERT_EQ(At(io, 103)->flow_cnt, 1);
@@ -311,8 +311,8 @@ TEST_F(ClassifyTest, ReplayedKindsMapLikeTheLivePath) {
   EXPECT_EQ(io->io_cancel.io_item[0].qty, 20);
   // Executions and the priceless new order, in array order.
   ASSERT_EQ(io->io_new.item_cnt, 3);
-  EXPECT_EQ(io->io_new.io_item[0].io_tp, -2);
-  EXPECT_EQ(io->io_new.io_item[1].io_tp, 3);
+  EXPECT_EQ(io->io_new.io_item[0].io_tp, SHA_IO_CHE_ASK);
+  EXPECT_EQ(io->io_new.io_item[1].io_tp, SHA_IO_CHE_OVER_BID);
   EXPECT_EQ(io->io_new.io_item[2].price, 555);
   EXPECT_EQ(io->io_new.io_item[2].level, 4);
 }

@@ -101,6 +101,17 @@ TEST_F(IoQueryTest, FlowPowerSumsEveryKindAndGivesTheBidShare) {
   EXPECT_EQ(sha_get_io_power_ratio(kCode, 500, 0, kHandle), 16);
 }
 
+// 5,700 of 10,000 is 57 percent on every target, although 5700.0 / 10000 *
+// 100 is just below 57 in double precision.
+TEST_F(IoQueryTest, WholePercentRatiosAreExact) {
+  AddFlow(101, 1, 4300);
+  AddFlow(100, 1, 5700);
+  EXPECT_EQ(sha_get_io_power_ratio(kCode, 500, 0, kHandle), 57);
+  AddFlow(101, -2, -5700);
+  AddFlow(100, 3, -4300);
+  EXPECT_EQ(sha_get_ch_power_ratio(kCode, 500, 0, kHandle), 57);
+}
+
 TEST_F(IoQueryTest, LevelCountLimitsThePricesAndIsClampedAtTen) {
   AddFlow(101, 1, 600);
   AddFlow(103, 1, 800);

@@ -46,7 +46,7 @@ class Events : public ::testing::Test {
     _sha_index* lv = PutLevel(module_, 0, 5000, {{10, 100002}});
     Real(Accept(100, 5000, 10, 100000));
     TheEngine().SetMySeqNo(kCode);
-    EXPECT_EQ(TraceOf(Order(100))->pos_kind, 2);
+    EXPECT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
     return lv;
   }
 
@@ -70,7 +70,7 @@ TEST_F(Events, AcceptanceOfAnAmendmentKindOrWithoutPriceRegistersNothing) {
   shatest::ScopedTempDir dir;
   TheEngine().m_bDebug = true;
   SHA_REAL_INFO amend = Accept(100, 5000, 10, 100000);
-  amend.order_gubun = 3;
+  amend.order_gubun = SHA_ORDER_AMEND;
   Real(amend);
   Real(Accept(101, 0, 10, 100000));
   EXPECT_EQ(sha_count_miche(), 0);
@@ -183,7 +183,7 @@ TEST_P(Amendment, ReducesTheOldOrderAndRegistersTheNewOne) {
   } else {
     ASSERT_NE(amended, nullptr);
     EXPECT_EQ(amended->che_remn_qty, c.left);
-    EXPECT_EQ(TraceOf(amended)->pos_kind, 1);
+    EXPECT_EQ(TraceOf(amended)->pos_kind, SHA_POS_PRESUMED);
     EXPECT_EQ(LinkedEntry(lv, amended), 0);
   }
   SHA_MICHE_INFO* fresh = Order(101);

@@ -39,7 +39,7 @@ class MicheRegistry : public ::testing::Test {
     _sha_index* lv = PutLevel(module_, 0, 5000, {{70, 100005}, {30, 95950}});
     Load(kAcctA, {Miche(100, 5000, 70, 100000)});
     SHA_MICHE_INFO* rec = sha_get_miche(kAcctA, 100);
-    EXPECT_EQ(TraceOf(rec)->pos_kind, 2);
+    EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_CAPTURED);
     EXPECT_EQ(LinkedEntry(lv, rec), 0);
     return lv;
   }
@@ -92,7 +92,7 @@ TEST_F(MicheRegistry, ReloadHandsTheCaptureOverToTheNewRecord) {
   EXPECT_FALSE(sha::link::IsLiveOrder(old));
   EXPECT_EQ(rec->che_remn_qty, 40);
   EXPECT_EQ(TraceOf(rec), trace);
-  EXPECT_EQ(trace->pos_kind, 2);
+  EXPECT_EQ(trace->pos_kind, SHA_POS_CAPTURED);
   EXPECT_EQ(trace->capture_time, 100005);
   EXPECT_EQ(LinkedEntry(lv, rec), 0);
 }
@@ -113,7 +113,7 @@ TEST_F(MicheRegistry, ReloadAtAnotherPriceLocatesTheOrderAfresh) {
   SHA_MICHE_INFO* rec = sha_get_miche(kAcctA, 100);
   EXPECT_FALSE(sha::link::HasLink(lv->detail[0]));
   EXPECT_EQ(LinkedEntry(other, rec), 0);
-  EXPECT_EQ(TraceOf(rec)->track_state, 1);
+  EXPECT_EQ(TraceOf(rec)->track_state, SHA_TRACK_LINKED);
 }
 
 TEST_F(MicheRegistry, DuplicateOrderInTheListHandsOverOnce) {
@@ -217,7 +217,7 @@ TEST_F(MicheRegistry, ForcedRunLocatesNewOrdersOfInstrumentsWithModules) {
   Load(kAcctA, {Miche(100, 5000, 999, 100000),
                 Miche(101, 5000, 999, 100000, kAcctA, kOtherCode)});
   EXPECT_EQ(LinkedEntry(lv, sha_get_miche(kAcctA, 100)), 0);
-  EXPECT_EQ(TraceOf(sha_get_miche(kAcctA, 101))->pos_kind, 0);
+  EXPECT_EQ(TraceOf(sha_get_miche(kAcctA, 101))->pos_kind, SHA_POS_NONE);
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST_F(Remain, OrderWithoutLevelIsResetForTheNextRun) {
   EXPECT_EQ(out.price, 0);
   EXPECT_EQ(out.remain_vol, 0);
   EXPECT_EQ(out.remain_cnt, 0);
-  EXPECT_EQ(TraceOf(rec)->track_state, 0);
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 0);
+  EXPECT_EQ(TraceOf(rec)->track_state, SHA_TRACK_UNLINKED);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_NONE);
   EXPECT_EQ(sha_get_remain_order_vol_by_orderno(kAcctA, 999, &out), -1);
   EXPECT_EQ(sha_get_remain_order_vol_by_orderno(kAcctA, 0, &out), -1);
 }

@@ -70,7 +70,7 @@ TEST_F(Scenario, CaptureAfterAnOlderStampedQuoteLeavesOneLink) {
   _sha_index* lv = Level(5000);
   ASSERT_TRUE(LevelIs(lv, 5000, {70, 500, 300}, 1, 300));
   SHA_TRACE_INFO* t = TraceOf(Order(100));
-  EXPECT_EQ(t->pos_kind, 2);
+  EXPECT_EQ(t->pos_kind, SHA_POS_CAPTURED);
   EXPECT_EQ(t->capture_time, 100005);
   EXPECT_EQ(t->presume_time, 100010);
   EXPECT_EQ(LinkedEntry(lv, Order(100)), 0);
@@ -80,7 +80,7 @@ TEST_F(Scenario, CaptureAfterAnOlderStampedQuoteLeavesOneLink) {
   Sise(100011, 5000, 300);
   EXPECT_EQ(Ahead(100), std::make_pair(500, 1));
   Sise(100012, 5000, 570);  // the own entry trades too
-  EXPECT_EQ(TraceOf(Order(100))->track_state, 0);
+  EXPECT_EQ(TraceOf(Order(100))->track_state, SHA_TRACK_UNLINKED);
   Real(Execute(100, 70, 100012));
   EXPECT_EQ(Order(100), nullptr);
   Hoga(100013, {{5000, 0}, {5010, 200}});
@@ -93,7 +93,7 @@ TEST_F(Scenario, OwnCancellationLeavesTheQueueAtTheOrdersPosition) {
   Hoga(100000, {{5000, 200}});
   Real(Accept(100, 5000, 50, 100001));
   Hoga(100002, {{5000, 250}});
-  EXPECT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  EXPECT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   Hoga(100003, {{5000, 330}});
   EXPECT_EQ(LinkedEntry(Level(5000), Order(100)), 1);
   EXPECT_EQ(Ahead(100), std::make_pair(200, 1));
@@ -110,7 +110,7 @@ TEST_F(Scenario, PartialExecutionAndAmendmentToAnotherPrice) {
   Hoga(100000, {{5000, 100}, {5010, 100}});
   Real(Accept(100, 5000, 40, 100001));
   Hoga(100002, {{5000, 140}, {5010, 100}});
-  ASSERT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  ASSERT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   Sise(100003, 5000, 120);  // the head lump and 20 of the own order
   EXPECT_TRUE(LevelIs(Level(5000), 5000, {20}));
   EXPECT_EQ(Ahead(100), std::make_pair(0, 0));
@@ -129,7 +129,7 @@ TEST_F(Scenario, PartialExecutionAndAmendmentToAnotherPrice) {
   _sha_index* up = Level(5010);
   ASSERT_TRUE(LevelIs(up, 5010, {20, 100}, 1, 100));
   EXPECT_EQ(LinkedEntry(up, Order(102)), 0);
-  EXPECT_EQ(TraceOf(Order(102))->pos_kind, 2);
+  EXPECT_EQ(TraceOf(Order(102))->pos_kind, SHA_POS_CAPTURED);
   EXPECT_EQ(Ahead(102), std::make_pair(100, 1));
 }
 
@@ -151,13 +151,13 @@ TEST_F(Scenario, OrdersFollowTheirEntriesAndAreFoundAgainWhenTheyGo) {
   // the links, and tracking finds both orders without a place.
   Hoga(100004, {{5000, 100}, {5020, 100}});
   EXPECT_EQ(Level(5010), nullptr);
-  EXPECT_EQ(TraceOf(Order(100))->track_state, 0);
-  EXPECT_EQ(TraceOf(Order(101))->track_state, 0);
+  EXPECT_EQ(TraceOf(Order(100))->track_state, SHA_TRACK_UNLINKED);
+  EXPECT_EQ(TraceOf(Order(101))->track_state, SHA_TRACK_UNLINKED);
   // It comes back: the older order is placed first.
   Hoga(100005, {{5000, 100}, {5010, 70}, {5020, 100}});
   lv = Level(5010);
   EXPECT_EQ(LinkedEntry(lv, Order(100)), 0);
-  EXPECT_EQ(TraceOf(Order(101))->track_state, 0);
+  EXPECT_EQ(TraceOf(Order(101))->track_state, SHA_TRACK_UNLINKED);
 }
 
 TEST_F(Scenario, ReloadedListAndSnapshotKeepTheCapture) {
@@ -165,11 +165,11 @@ TEST_F(Scenario, ReloadedListAndSnapshotKeepTheCapture) {
   SHA_MICHE_INFO m = Miche(100, 5000, 30, 100001);
   sha_set_miche(kAcctA, 1, &m);
   Hoga(100002, {{5000, 130}});
-  ASSERT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  ASSERT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   m.che_remn_qty = 25;
   sha_set_miche(kAcctA, 1, &m);
   Check();
-  EXPECT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  EXPECT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   EXPECT_EQ(LinkedEntry(Level(5000), Order(100)), 0);
 
   std::vector<char> saved(sizeof(_sha_data));
@@ -186,14 +186,14 @@ TEST_F(Scenario, DeletedModuleLeavesOrdersToBePresumedAfresh) {
   Hoga(100000, {{5000, 100}});
   Real(Accept(100, 5000, 30, 100001));
   Hoga(100002, {{5000, 130}});
-  ASSERT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  ASSERT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   ASSERT_EQ(sha_delete(kCode), 1);
-  EXPECT_EQ(TraceOf(Order(100))->track_state, 0);
-  EXPECT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  EXPECT_EQ(TraceOf(Order(100))->track_state, SHA_TRACK_UNLINKED);
+  EXPECT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   ASSERT_EQ(sha_create_by_handle(kCode, 7), 1);
   vol_ = 0;
   Hoga(100010, {{5000, 130}});
-  EXPECT_EQ(TraceOf(Order(100))->pos_kind, 1);
+  EXPECT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_PRESUMED);
   EXPECT_EQ(LinkedEntry(Level(5000), Order(100)), 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F(Scenario, FuturesQuotesTrackOwnOrdersToo) {
   Real(Accept(100, 25000, 5, 100001));
   fo(100002, 105);
   Check();
-  EXPECT_EQ(TraceOf(Order(100))->pos_kind, 2);
+  EXPECT_EQ(TraceOf(Order(100))->pos_kind, SHA_POS_CAPTURED);
   EXPECT_EQ(LinkedEntry(Level(25000), Order(100)), 0);
   EXPECT_EQ(Ahead(100), std::make_pair(100, 1));
 }

@@ -52,8 +52,8 @@ TEST_P(Presumption, StartsFromTheOldestEntryOfTheOrdersTime) {
   Track();
   EXPECT_EQ(LinkedEntry(lv, rec), GetParam().expected_entry);
   SHA_TRACE_INFO* t = TraceOf(rec);
-  EXPECT_EQ(t->track_state, 1);
-  EXPECT_EQ(t->pos_kind, 1);
+  EXPECT_EQ(t->track_state, SHA_TRACK_LINKED);
+  EXPECT_EQ(t->pos_kind, SHA_POS_PRESUMED);
   EXPECT_EQ(t->presume_time, lv->detail[GetParam().expected_entry].time);
   EXPECT_EQ(sha::link::Block(t), module_->m_pData);
   EXPECT_TRUE(shatest::OwnOrderLinksHold());
@@ -93,8 +93,8 @@ TEST_F(Tracking, NothingFreeFromTheStartLeavesTheOrderForTheNextRun) {
   SHA_MICHE_INFO* b = Accepted(101, 5000, 998, 100004);
   Track();
   EXPECT_EQ(LinkedEntry(lv, b), -1);
-  EXPECT_EQ(TraceOf(b)->track_state, 0);
-  EXPECT_EQ(TraceOf(b)->pos_kind, 0);
+  EXPECT_EQ(TraceOf(b)->track_state, SHA_TRACK_UNLINKED);
+  EXPECT_EQ(TraceOf(b)->pos_kind, SHA_POS_NONE);
   // A newer entry appears: the next run places the waiting order.
   PutLevel(module_, 0, 5000, {{10, 100006}, {10, 100005}, {10, 100001}});
   sha::link::SetOrder(lv->detail[1], a);
@@ -107,8 +107,8 @@ TEST_F(Tracking, MissingLevelLeavesTheOrderUnlocated) {
   PutLevel(module_, 0, 5100, {{10, 100000}});
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 10, 100000);
   Track();
-  EXPECT_EQ(TraceOf(rec)->track_state, 0);
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 0);
+  EXPECT_EQ(TraceOf(rec)->track_state, SHA_TRACK_UNLINKED);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_NONE);
 }
 
 struct CaptureCase {
@@ -127,11 +127,11 @@ TEST_P(Capture, TakesAnEntryOfTheOrdersQuantityWithinTenSeconds) {
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 70, c.order_time);
   Track();
   SHA_TRACE_INFO* t = TraceOf(rec);
-  EXPECT_EQ(t->track_state, 1);
+  EXPECT_EQ(t->track_state, SHA_TRACK_LINKED);
   if (c.captured_entry < 0) {
-    EXPECT_EQ(t->pos_kind, 1);
+    EXPECT_EQ(t->pos_kind, SHA_POS_PRESUMED);
   } else {
-    EXPECT_EQ(t->pos_kind, 2);
+    EXPECT_EQ(t->pos_kind, SHA_POS_CAPTURED);
     EXPECT_EQ(LinkedEntry(lv, rec), c.captured_entry);
     EXPECT_EQ(t->capture_time, lv->detail[c.captured_entry].time);
   }
@@ -176,7 +176,7 @@ TEST_F(Tracking, CaptureReleasesThePresumedLinkWhereverItStands) {
       PutLevel(module_, 0, 5000, {{70, 100005}, {500, 100010}, {300, 95950}});
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 70, 100000);
   Track();
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 2);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_CAPTURED);
   EXPECT_EQ(LinkedEntry(lv, rec), 0);
   EXPECT_FALSE(sha::link::HasLink(lv->detail[1]));
   EXPECT_TRUE(shatest::OwnOrderLinksHold());
@@ -192,22 +192,22 @@ TEST_F(Tracking, OrderWithoutTimeIsPlacedAtTheHeadAndNeverCaptured) {
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 70, 0);
   Track();
   EXPECT_EQ(LinkedEntry(lv, rec), 1);
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 1);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_PRESUMED);
 }
 
 TEST_F(Tracking, LostLinkIsLocatedAgainAtTheNextRun) {
   _sha_index* lv = PutLevel(module_, 0, 5000, {{70, 100005}, {30, 95950}});
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 70, 100000);
   Track();
-  ASSERT_EQ(TraceOf(rec)->pos_kind, 2);
+  ASSERT_EQ(TraceOf(rec)->pos_kind, SHA_POS_CAPTURED);
   // The queue model executes the captured entry.
   sha::link::Release(lv->detail[0]);
   PutLevel(module_, 0, 5000, {{30, 95950}});
-  EXPECT_EQ(TraceOf(rec)->track_state, 0);
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 0);
+  EXPECT_EQ(TraceOf(rec)->track_state, SHA_TRACK_UNLINKED);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_NONE);
   Track();
   EXPECT_EQ(LinkedEntry(lv, rec), 0);
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 1);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_PRESUMED);
 }
 
 TEST_F(Tracking, ZeroedLevelLeavesOrdersToBeFoundAgain) {
@@ -215,7 +215,8 @@ TEST_F(Tracking, ZeroedLevelLeavesOrdersToBeFoundAgain) {
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 999, 100000);
   Track();
   module_->ResetHogaPrice(0);
-  EXPECT_EQ(TraceOf(rec)->track_state, 1);  // nobody told the order
+  EXPECT_EQ(TraceOf(rec)->track_state,
+            SHA_TRACK_LINKED);  // nobody told the order
   EXPECT_TRUE(shatest::OwnOrderLinksHold(false));
   _sha_index* lv = PutLevel(module_, 0, 5000, {{20, 100007}, {40, 95950}});
   Track();
@@ -255,12 +256,12 @@ TEST_F(Tracking, PartialCancelTurnsCaptureBackIntoPresumptionAtTheSameEntry) {
   _sha_index* lv = PutLevel(module_, 0, 5000, {{70, 100005}, {30, 95950}});
   SHA_MICHE_INFO* rec = Accepted(100, 5000, 70, 100000);
   Track();
-  ASSERT_EQ(TraceOf(rec)->pos_kind, 2);
+  ASSERT_EQ(TraceOf(rec)->pos_kind, SHA_POS_CAPTURED);
   SHA_REAL_INFO cancel =
       Event(sha::text::kGubunHwakin, 4, 102, 100, 5000, 20, 100030);
   engine_.SetReal(&cancel);
   EXPECT_EQ(rec->che_remn_qty, 50);
-  EXPECT_EQ(TraceOf(rec)->pos_kind, 1);
+  EXPECT_EQ(TraceOf(rec)->pos_kind, SHA_POS_PRESUMED);
   EXPECT_EQ(LinkedEntry(lv, rec), 0);
   EXPECT_EQ(TraceOf(rec)->presume_time, 100005);
   EXPECT_TRUE(shatest::OwnOrderLinksHold());

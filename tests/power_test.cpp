@@ -161,7 +161,12 @@ TEST_P(PowerRatioTable, ShareOfBids) {
 INSTANTIATE_TEST_SUITE_P(Cases, PowerRatioTable,
                          ::testing::Values(RatioCase{0, 300, 100},
                                            RatioCase{300, 0, 0},
-                                           RatioCase{100, 200, 66}));
+                                           RatioCase{100, 200, 66},
+                                           // Whole percents whose double
+                                           // quotient lies just below them.
+                                           RatioCase{43, 57, 57},
+                                           RatioCase{71, 29, 29},
+                                           RatioCase{430, 570, 57}));
 
 TEST_F(PowerTest, PercentOfTheLargestPower) {
   SHA_POWER out = Marked();

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "capture/CaptureIo.h"
 #include "base/LogTexts.h"
+#include "capture/CaptureIo.h"
 #include "sha.h"
 #include "sim/Simulator.h"
 
@@ -191,7 +191,7 @@ TEST(SimTruth, TruthRowsAgreeWithThePacketsAndEvents) {
       if (g == sha::text::kGubunHwakin) {
         int32_t left = live[e.org_ord_no] - e.order_qty;
         live.erase(e.org_ord_no);
-        if (e.order_gubun == 3)
+        if (e.order_gubun == SHA_ORDER_AMEND)
           live[e.ord_no] = e.order_qty;
         else if (left > 0)
           live[e.org_ord_no] = left;

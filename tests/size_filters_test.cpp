@@ -118,6 +118,22 @@ TEST_F(SizeTest, DistributionSideWithoutEntriesAndTruncation) {
   EXPECT_EQ(out[2].medo_pct, 50);
 }
 
+// 57 of 100 is 57 percent on every target, although 57.0 / 100 * 100 is
+// just below 57 in double precision.
+TEST_F(SizeTest, DistributionWholePercentsAreExact) {
+  PutLevel(mod.get(), 0, 102, 1, {57, 43});
+  PutLevel(mod.get(), 1, 101, 1, {});
+  PutLevel(mod.get(), 2, 100, -1, {29, 71});
+  ShowAsks(mod.get(), {102, 101});
+  int bounds[] = {50};
+  SHA_DIST_ITEM out[2];
+  ASSERT_EQ(sha_get_distribution(kCode, bounds, 1, out), 2);
+  EXPECT_EQ(out[0].medo_pct, 43);
+  EXPECT_EQ(out[1].medo_pct, 57);
+  EXPECT_EQ(out[0].mesu_pct, 29);
+  EXPECT_EQ(out[1].mesu_pct, 71);
+}
+
 TEST_F(SizeTest, DistributionWithNoBoundsPutsEverythingInBucketZero) {
   SHA_DIST_ITEM out[2];
   std::memset(out, 0x5A, sizeof(out));

@@ -30,7 +30,7 @@ std::unique_ptr<_sha_data> SampleBlock(int code) {
   for (int i = 0; i < 4; ++i) {
     _sha_index& level = block->index[i];
     level.price = prices[i];
-    level.hoga_tp = i < 2 ? 1 : -1;
+    level.hoga_tp = i < 2 ? SHA_SIDE_ASK : SHA_SIDE_BID;
     level.detail_cnt = 2;
     level.detail[0] = {100, 0, 93000};
     level.detail[1] = {50 + i, 0, 92959};
@@ -185,9 +185,10 @@ SHA_MICHE_INFO* LinkedOrder(_sha_index& level, int j, int pos_kind) {
   sha::link::SetTrace(rec, t);
   rec->code = kCode;
   rec->price = level.price;
-  t->track_state = 1;
+  t->track_state = SHA_TRACK_LINKED;
   t->pos_kind = pos_kind;
-  (pos_kind == 1 ? t->presume_time : t->capture_time) = level.detail[j].time;
+  (pos_kind == SHA_POS_PRESUMED ? t->presume_time : t->capture_time) =
+      level.detail[j].time;
   sha::link::SetOrder(level.detail[j], rec);
   TheEngine().m_pMiche->Add(rec);
   return rec;

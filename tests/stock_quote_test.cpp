@@ -112,7 +112,7 @@ TEST_F(StockQuote, PriceCrossingToTheOtherSideRestartsItsQueue) {
   SendQuote(Ladder(99, 1, 250), Ladder(97, -1, 100), 90020);
   _sha_index* l = At(99);
   EXPECT_TRUE(LevelIs(l, 99, {250}, 0, 0));
-  EXPECT_EQ(l->hoga_tp, 1);
+  EXPECT_EQ(l->hoga_tp, SHA_SIDE_ASK);
   EXPECT_EQ(l->new_qty, 250);
   // Inside the old view 100 showed nothing: known new flow, not a lump.
   EXPECT_TRUE(LevelIs(At(100), 100, {250}, 0, 0));
@@ -127,15 +127,15 @@ TEST_F(StockQuote, AskCrossingToTheBidSideRestartsItsQueue) {
   SendQuote(Ladder(103, 1, 100), Ladder(102, -1, 70), 90020);
   _sha_index* l = At(101);
   EXPECT_TRUE(LevelIs(l, 101, {70}, 0, 0));
-  EXPECT_EQ(l->hoga_tp, -1);
+  EXPECT_EQ(l->hoga_tp, SHA_SIDE_BID);
   EXPECT_EQ(l->new_qty, 70);  // no trade volume in a quote
-  EXPECT_EQ(At(102)->hoga_tp, -1);
+  EXPECT_EQ(At(102)->hoga_tp, SHA_SIDE_BID);
 }
 
 TEST_F(StockQuote, BothSidesAtOnePriceLeaveOneBidLevel) {
   SendQuote({{100, 40}}, {{100, 60}}, 90000);
   EXPECT_TRUE(LevelIs(At(100), 100, {60}, 0, 0));
-  EXPECT_EQ(At(100)->hoga_tp, -1);
+  EXPECT_EQ(At(100)->hoga_tp, SHA_SIDE_BID);
   // A trade record restarts it twice; the traded volume counts as new.
   SendTrade(100, 5, 90001);
   EXPECT_TRUE(LevelIs(At(100), 100, {60}, 0, 0));

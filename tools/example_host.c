@@ -1,60 +1,250 @@
-/* Loads the library the way a front-end does, registers two instruments
- * under two host handles and prints what the registry answers. */
-#include <dlfcn.h>
+/* The walkthrough of docs/host-guide.md: a small host that registers a
+ * stock, feeds quotes and a trade, follows one of the user's orders through
+ * the queue, reads a flow watch and makes the three mistakes new hosts
+ * make. Every result is checked against what the guide says; the program
+ * prints "walkthrough ok" and exits 0 only when all of them hold. */
 #include <stdio.h>
+#include <string.h>
 
 #include "sha.h"
 
-#ifndef SHA_LIBRARY_PATH
-#define SHA_LIBRARY_PATH "libsha.so"
-#endif
+static int failed = 0;
 
-typedef int (*code_fn)(int);
-typedef int (*pair_fn)(int, int);
-typedef int (*list_fn)(int, int*);
-typedef int (*conv_fn)(const char*, char);
-typedef _sha_data* (*get_fn)(int);
+#define CHECK(cond)                                      \
+  do {                                                   \
+    if (!(cond)) {                                       \
+      printf("  FAILED line %d: %s\n", __LINE__, #cond); \
+      failed = 1;                                        \
+    }                                                    \
+  } while (0)
 
-int main(int argc, char** argv) {
-  const char* path = argc > 1 ? argv[1] : SHA_LIBRARY_PATH;
-  void* lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  pair_fn create_by_handle, delete_by_handle;
-  list_fn handle_list;
-  code_fn is_exist;
-  get_fn get;
-  int handles[8], n, i;
-  const int codes[2] = {10123400, 10567800};
-  if (lib == NULL) {
-    fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+/* The walkthrough's stock shows three prices a side; a real feed shows
+ * ten. qty holds the best three asks, then the best three bids. */
+static const int ask_price[3] = {10100, 10110, 10120};
+static const int bid_price[3] = {10090, 10080, 10070};
+
+static void quote(int code, int time, int vol, const int qty[6]) {
+  _sha_hoga_packet p;
+  int i;
+  memset(&p, 0, sizeof p);
+  p.code = code;
+  p.time = time;
+  for (i = 0; i < 3; ++i) {
+    p.hoga[i].medo_price = ask_price[i];
+    p.hoga[i].medo_qty = qty[i];
+    p.hoga[i].mesu_price = bid_price[i];
+    p.hoga[i].mesu_qty = qty[3 + i];
+  }
+  p.vol = vol; /* the day's running volume as the quote feed knows it */
+  sha_set_hoga(&p);
+}
+
+static void trade(int code, int time, int price, int vol) {
+  _sha_sise_packet p;
+  p.code = code;
+  p.time = time;
+  p.price = price;
+  p.vol = vol; /* the day's running total, not this trade's size */
+  sha_set_sise(&p);
+}
+
+static const char account[11] = {'0', '0', '0', '1', '2', '3',
+                                 '4', '5', '6', '7', '8'};
+
+static SHA_REAL_INFO order_event(const char* gubun, int order_gubun, int code,
+                                 int org_ord_no, int ord_no, int price, int qty,
+                                 int rcv_time) {
+  SHA_REAL_INFO e;
+  memset(&e, 0, sizeof e);
+  memcpy(e.account, account, sizeof e.account);
+  strcpy(e.gubun, gubun);
+  e.code = code;
+  e.order_gubun = order_gubun;
+  e.org_ord_no = org_ord_no;
+  e.ord_no = ord_no;
+  strcpy(e.buy_sell_tp, "1"); /* the host's own text; only copied */
+  e.price = price;
+  e.order_qty = qty;
+  e.rcv_time = rcv_time;
+  return e;
+}
+
+int main(void) {
+  const int handle = 7;
+  int code, j, book[6] = {500, 300, 800, 400, 600, 200};
+  _sha_index* level;
+  SHA_REAL_INFO e;
+  SHA_MICHE_INFO* order;
+  SHA_REMAIN_ORDER_VOL ahead;
+
+  /* Step 1: register the instrument. */
+  code = sha_code_conv("012340", '1');
+  CHECK(code == 10123400);
+  CHECK(sha_create_by_handle(code, handle) == 1);
+
+  /* Step 2: the first quote. Every price it shows becomes one lump. */
+  quote(code, 90000, 0, book);
+  level = sha_get_price(code, 10100);
+  CHECK(level != NULL);
+  CHECK(level->detail_cnt == 1 && level->detail[0].qty == 500);
+  CHECK(level->lump_flag == 1 && level->lump_qty == 500);
+  CHECK(level->hoga_qty == 500 && level->hoga_tp == SHA_SIDE_ASK);
+
+  /* Step 3: open a flow watch for entries of 100 and more. */
+  CHECK(sha_io_create(code, 100, handle) == 1);
+
+  /* Step 4: two arrivals join the tail. */
+  book[0] = 620;
+  quote(code, 90005, 0, book);
+  book[0] = 650;
+  quote(code, 90007, 0, book);
+  level = sha_get_price(code, 10100);
+  CHECK(level->detail_cnt == 3);
+  CHECK(level->detail[0].qty == 30 && level->detail[0].time == 90007);
+  CHECK(level->detail[1].qty == 120 && level->detail[1].time == 90005);
+  CHECK(level->detail[2].qty == 500 && level->lump_flag == 1);
+  CHECK(level->new_qty == 30 && level->total_qty == 650);
+
+  /* Step 5: the user's sell order of 70 at 10100 is accepted, and the
+   * next quote shows it. */
+  e = order_event(SHA_GUBUN_JUBSU, SHA_ORDER_NEW, code, 0, 1001, 10100, 70,
+                  90010);
+  sha_set_real(&e);
+  order = sha_get_miche(account, 1001);
+  CHECK(order != NULL && order->che_remn_qty == 70);
+  book[0] = 720;
+  quote(code, 90010, 0, book);
+  level = sha_get_price(code, 10100);
+  CHECK(sha_get_trace_info(order)->pos_kind == SHA_POS_CAPTURED);
+  CHECK(sha_get_linked_miche(&level->detail[0]) == order);
+  CHECK(sha_get_remain_order_vol_by_orderno(account, 1001, &ahead) == 1);
+  CHECK(ahead.price == 10100);
+  CHECK(ahead.remain_vol == 650); /* 720 shown less its own 70 */
+  CHECK(ahead.remain_cnt == 3);   /* 30, 120 and the lump of 500 */
+
+  /* Step 6: a buy order of 50 at 10090 whose quote comes before its
+   * acceptance. It is located at the next quote. */
+  book[3] = 450;
+  quote(code, 90011, 0, book);
+  e = order_event(SHA_GUBUN_JUBSU, SHA_ORDER_NEW, code, 0, 1002, 10090, 50,
+                  90011);
+  sha_set_real(&e);
+  CHECK(sha_get_trace_info(sha_get_miche(account, 1002))->pos_kind ==
+        SHA_POS_NONE);
+  CHECK(sha_get_remain_order_vol_by_orderno(account, 1002, &ahead) == -1);
+  CHECK(ahead.remain_vol == -1 && ahead.remain_cnt == -1);
+
+  /* Step 7: someone cancels 120 at 10100, and 20 more join the bid at
+   * 10090. The cancellation comes off the head, the lump first. The same
+   * quote locates order 1002, which now has a newer entry behind it. */
+  book[0] = 600;
+  book[3] = 470;
+  quote(code, 90012, 0, book);
+  level = sha_get_price(code, 10100);
+  CHECK(level->detail_cnt == 4 && level->detail[3].qty == 380);
+  CHECK(level->cancel_qty == 120 && level->lump_flag == 1);
+  CHECK(sha_get_remain_order_vol_by_orderno(account, 1001, &ahead) == 1);
+  CHECK(ahead.remain_vol == 530 && ahead.remain_cnt == 3);
+  order = sha_get_miche(account, 1002);
+  CHECK(sha_get_trace_info(order)->pos_kind == SHA_POS_CAPTURED);
+  CHECK(sha_get_remain_order_vol_by_orderno(account, 1002, &ahead) == 1);
+  CHECK(ahead.remain_vol == 400 && ahead.remain_cnt == 1);
+  {
+    /* The order's own entry, found by its link; sha_get_detail_by_orderno
+     * gives the level's newest entry instead. */
+    _sha_index* bid = sha_get_price_by_orderno(account, 1002);
+    for (j = 0; j < bid->detail_cnt; ++j)
+      if (sha_get_linked_miche(&bid->detail[j]) == order) break;
+    CHECK(j == 1 && bid->detail[1].qty == 50);
+    CHECK(sha_get_detail_by_orderno(account, 1002) == &bid->detail[0]);
+  }
+
+  /* Step 8: a trade of 400 at 10100, the first of the day, then the quote
+   * that confirms it. The trade executes from the head. */
+  trade(code, 90015, 10100, 400);
+  level = sha_get_price(code, 10100);
+  CHECK(level->che_qty == 400 && level->hoga_qty == 200);
+  CHECK(level->detail_cnt == 3 && level->lump_flag == 0);
+  CHECK(level->detail[2].qty == 100 && level->detail[1].qty == 30);
+  book[0] = 200;
+  quote(code, 90015, 400, book);
+  level = sha_get_price(code, 10100);
+  CHECK(level->detail_cnt == 3 && level->total_qty == 200);
+  CHECK(sha_get_remain_order_vol_by_orderno(account, 1001, &ahead) == 1);
+  CHECK(ahead.remain_vol == 130 && ahead.remain_cnt == 2);
+
+  /* Step 9: the watch's records. */
+  {
+    const SHA_IO_LIST* news = sha_io_get_new(code, 100, handle);
+    const SHA_IO_LIST* cancels = sha_io_get_cancel(code, 100, handle);
+    const SHA_IO_PRICE* at = sha_io_get_price(code, 100, handle, 10100);
+    CHECK(news != NULL && news->item_cnt == 2);
+    CHECK(news->io_item[0].io_tp == SHA_IO_CHE_ASK);
+    CHECK(news->io_item[0].qty == 400 && news->io_item[0].time == 90015);
+    CHECK(news->io_item[1].io_tp == SHA_IO_ASK);
+    CHECK(news->io_item[1].qty == 120 && news->io_item[1].time == 90005);
+    CHECK(news->io_item[0].seq == 2 && news->io_item[0].level == 0);
+    CHECK(cancels != NULL && cancels->item_cnt == 1);
+    CHECK(cancels->io_item[0].qty == 120 && cancels->io_item[0].time == 90012);
+    CHECK(at != NULL && at->flow_cnt == 3);
+    CHECK(at->flow[0].io_tp == SHA_IO_CHE_ASK && at->flow[0].qty == -400);
+    CHECK(at->flow[1].io_tp == SHA_IO_ASK && at->flow[1].qty == -120);
+    CHECK(at->flow[2].io_tp == SHA_IO_ASK && at->flow[2].qty == 120);
+  }
+
+  /* Step 10: the user cancels order 1001. Its quantity leaves the queue
+   * at the order's own place, not at the head. */
+  e = order_event(SHA_GUBUN_HWAKIN, SHA_ORDER_CANCEL, code, 1001, 1003, 10100,
+                  70, 90020);
+  sha_set_real(&e);
+  CHECK(sha_get_miche(account, 1001) == NULL);
+  book[0] = 130;
+  quote(code, 90020, 400, book);
+  level = sha_get_price(code, 10100);
+  CHECK(level->detail_cnt == 2 && level->cancel_qty == 70);
+  CHECK(level->detail[1].qty == 100 && level->detail[0].qty == 30);
+
+  /* Mistake 1: an acceptance given to sha_set_jubsu registers nothing. */
+  e = order_event(SHA_GUBUN_JUBSU, SHA_ORDER_NEW, code, 0, 1004, 10080, 60,
+                  90021);
+  sha_set_jubsu(&e);
+  CHECK(sha_get_miche(account, 1004) == NULL);
+  sha_set_real(&e);
+  CHECK(sha_get_miche(account, 1004) != NULL);
+
+  /* Mistake 2: a trade's size sent as vol. 30 is below the 400 already
+   * traded, so the trade is ignored and its quote books a cancellation. */
+  trade(code, 90025, 10100, 30);
+  level = sha_get_price(code, 10100);
+  CHECK(level->che_qty == 0 && level->hoga_qty == 130);
+  book[0] = 100;
+  quote(code, 90025, 430, book);
+  level = sha_get_price(code, 10100);
+  CHECK(level->che_qty == 0 && level->cancel_qty == 30);
+  CHECK(level->detail[1].qty == 70);
+
+  /* Mistake 3: a watch opened before the instrument's first quote takes
+   * that whole first book for new orders. */
+  {
+    const int other = sha_code_conv("056780", '1');
+    const int first[6] = {300, 150, 80, 250, 120, 90};
+    CHECK(sha_create_by_handle(other, handle) == 1);
+    CHECK(sha_io_create(other, 100, handle) == 1);
+    quote(other, 90030, 0, first);
+    CHECK(sha_io_get_new(other, 100, handle)->item_cnt == 4);
+  }
+
+  /* Step 11: unregister. The last handle of a code takes its module. */
+  sha_io_delete(code, 100, handle);
+  CHECK(sha_io_get(code, 100, handle) == NULL);
+  CHECK(sha_delete_by_handle(code, handle) == 2);
+  CHECK(sha_is_exist(code) == 0);
+  CHECK(sha_delete_all_by_handle(handle) == 1);
+
+  if (failed) {
+    printf("walkthrough FAILED\n");
     return 1;
   }
-  *(void**)&create_by_handle = dlsym(lib, "sha_create_by_handle");
-  *(void**)&delete_by_handle = dlsym(lib, "sha_delete_by_handle");
-  *(void**)&handle_list = dlsym(lib, "sha_get_handle_list");
-  *(void**)&is_exist = dlsym(lib, "sha_is_exist");
-  *(void**)&get = dlsym(lib, "sha_get");
-  if (!create_by_handle || !delete_by_handle || !handle_list || !is_exist ||
-      !get) {
-    fprintf(stderr, "missing exports in %s\n", path);
-    return 1;
-  }
-  printf("loaded %s\n", path);
-  for (i = 0; i < 2; ++i) {
-    printf("sha_create_by_handle(%d, 1) = %d\n", codes[i],
-           create_by_handle(codes[i], 1));
-  }
-  printf("sha_create_by_handle(%d, 2) = %d\n", codes[0],
-         create_by_handle(codes[0], 2));
-  n = handle_list(codes[0], handles);
-  printf("handles of %d:", codes[0]);
-  for (i = 0; i < n; ++i) printf(" %d", handles[i]);
-  printf("\n");
-  printf("snapshot block of %d holds code %d\n", codes[0], get(codes[0])->code);
-  printf("sha_delete_by_handle(%d, 1) = %d (another handle holds it)\n",
-         codes[0], delete_by_handle(codes[0], 1));
-  printf("sha_delete_by_handle(%d, 2) = %d (module removed)\n", codes[0],
-         delete_by_handle(codes[0], 2));
-  printf("sha_is_exist(%d) = %d\n", codes[0], is_exist(codes[0]));
-  dlclose(lib);
+  printf("walkthrough ok\n");
   return 0;
 }

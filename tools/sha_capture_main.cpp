@@ -1,5 +1,6 @@
 // Converts captures between the binary and the text form, checks them,
-// and splits them by instrument.
+// splits them by instrument, and names the calls in them that a host should
+// not have made.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,9 +9,11 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "capture/CaptureSplit.h"
 #include "capture/CaptureText.h"
+#include "capture/HostLint.h"
 
 namespace {
 
@@ -20,8 +23,45 @@ int Usage() {
                "       sha-capture to-binary TEXT CAPTURE\n"
                "       sha-capture check CAPTURE\n"
                "       sha-capture split --by-instrument CAPTURE OUTDIR "
-               "[--truth TRUTH]\n");
+               "[--truth TRUTH]\n"
+               "       sha-capture lint CAPTURE\n");
   return 2;
+}
+
+// Exit status 0 when no call looks wrong, 1 when some does or the capture
+// has a fault (the calls before the fault are still linted).
+int Lint(const char* path) {
+  std::FILE* in = std::fopen(path, "rb");
+  if (!in) {
+    std::perror(path);
+    return 1;
+  }
+  shacap::Reader reader(in);
+  shacap::HostLint lint;
+  shacap::Record r;
+  uint64_t n = 0;
+  while (reader.Next(&r)) {
+    ++n;
+    lint.Check(r);
+  }
+  std::fclose(in);
+  const std::vector<shacap::LintFinding> findings = lint.Finish();
+  const std::string prefix = std::string(path) + ": ";
+  std::fputs(shacap::RenderLint(findings, lint, prefix).c_str(), stdout);
+  if (lint.total() == 0) {
+    std::printf("%s%llu records, no call to look at\n", prefix.c_str(),
+                static_cast<unsigned long long>(n));
+  } else {
+    std::printf("%s%llu records, %llu calls to look at\n", prefix.c_str(),
+                static_cast<unsigned long long>(n),
+                static_cast<unsigned long long>(lint.total()));
+  }
+  if (!reader.error().empty()) {
+    std::fprintf(stderr, "%s: %s (%llu good records before it)\n", path,
+                 reader.error().c_str(), static_cast<unsigned long long>(n));
+    return 1;
+  }
+  return lint.total() == 0 ? 0 : 1;
 }
 
 // split --by-instrument CAPTURE OUTDIR [--truth TRUTH]
@@ -74,6 +114,7 @@ int Split(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   std::string cmd = argv[1];
+  if (cmd == "lint" && argc == 3) return Lint(argv[2]);
   if (cmd == "split") return Split(argc, argv);
   if (cmd == "to-text" || cmd == "check") {
     std::FILE* in = std::fopen(argv[2], "rb");

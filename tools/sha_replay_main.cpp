@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
     std::fclose(in);
     if (tin) std::fclose(tin);
   }
+  // The mistakes go beside the report, not into it: the report stays what
+  // the library answered.
+  std::fputs(replayer.lint_warnings().c_str(), stderr);
   double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();

@@ -58,18 +58,6 @@ std::uint32_t FieldBits(const void* field) {
 
 std::string Num(long long v) { return std::to_string(v); }
 
-// A percentage answer of part in whole, truncated. Where the exact quotient
-// is a whole percent, floating point lands on it or just below, depending
-// on the target (x87 keeps more precision on 32-bit builds), so the answer
-// one short of it is digested as the whole percent.
-std::int32_t Percent(std::int32_t answer, std::int64_t part,
-                     std::int64_t whole) {
-  if (whole <= 0 || part < 0 || part * 100 % whole != 0) return answer;
-  const std::int64_t exact = part * 100 / whole;
-  return exact >= 1 && answer == exact - 1 ? static_cast<std::int32_t>(exact)
-                                           : answer;
-}
-
 class StateDigest {
  public:
   StateDigest(const Api& api, const Scope& scope) : a_(api), s_(scope) {}
@@ -207,12 +195,6 @@ class StateDigest {
     }
   }
 
-  // The bid share of a power record's two totals.
-  static std::int32_t BidShare(std::int32_t answer, const SHA_POWER& p) {
-    const std::int64_t ask = p.power_item[20].power;
-    const std::int64_t bid = p.power_item[21].power;
-    return Percent(answer, bid, ask + bid);
-  }
 
   void Queries(int code) {
     const _sha_data* b = blocks_.at(code);
@@ -223,11 +205,11 @@ class StateDigest {
       std::memset(&p, 0, sizeof p);
       h.I32(a_.sha_get_power(code, f, &p));
       Power(h, p);
-      h.I32(BidShare(a_.sha_get_power_ratio(code, f), p));
+      h.I32(a_.sha_get_power_ratio(code, f));
       std::memset(&p, 0, sizeof p);
       h.I32(a_.sha_get_power_range(code, f, 5, &p));
       Power(h, p);
-      h.I32(BidShare(a_.sha_get_power_range_ratio(code, f, 5), p));
+      h.I32(a_.sha_get_power_range_ratio(code, f, 5));
     }
     for (int n : {1, 3}) h.I32(a_.sha_get_max_filter(code, n));
     for (int n : {1, 3})
@@ -236,18 +218,13 @@ class StateDigest {
     SHA_DIST_ITEM dist[4];
     std::memset(dist, 0, sizeof dist);
     h.I32(a_.sha_get_distribution(code, bounds, 3, dist));
-    std::int64_t ask = 0, bid = 0;
-    for (const SHA_DIST_ITEM& d : dist) {
-      ask += d.medo_vol;
-      bid += d.mesu_vol;
-    }
     for (const SHA_DIST_ITEM& d : dist) {
       h.I32(d.medo_vol);
       h.I32(d.medo_cnt);
-      h.I32(Percent(d.medo_pct, d.medo_vol, ask));
+      h.I32(d.medo_pct);
       h.I32(d.mesu_vol);
       h.I32(d.mesu_cnt);
-      h.I32(Percent(d.mesu_pct, d.mesu_vol, bid));
+      h.I32(d.mesu_pct);
     }
     static _sha_detail prv[kEntries];
     for (int side : {1, -1}) {
@@ -345,12 +322,8 @@ class StateDigest {
       h.I32(a_.sha_ch_get_power(w.code, w.filter, w.handle, &che));
       h.I32(che.medo_sum);
       h.I32(che.mesu_sum);
-      h.I32(Percent(
-          a_.sha_get_io_power_ratio(w.code, w.filter, level_cnt, w.handle),
-          all.mesu_sum, static_cast<std::int64_t>(all.medo_sum) + all.mesu_sum));
-      h.I32(Percent(
-          a_.sha_get_ch_power_ratio(w.code, w.filter, level_cnt, w.handle),
-          che.medo_sum, static_cast<std::int64_t>(che.medo_sum) + che.mesu_sum));
+      h.I32(a_.sha_get_io_power_ratio(w.code, w.filter, level_cnt, w.handle));
+      h.I32(a_.sha_get_ch_power_ratio(w.code, w.filter, level_cnt, w.handle));
     }
     out_[name] = h.value();
   }

@@ -12,9 +12,8 @@
 // trace's hoga_data as set or not. Returned pointers are digested as the
 // place they point at (code, level, entry, watch slot). Floating-point
 // fields are left out: they are derived from the integers digested beside
-// them, and x87 rounding would make them differ on 32-bit builds. Integer
-// percentages computed through floating point are digested with the same
-// allowance (see Percent in Digest.cpp).
+// them, and x87 rounding would make them differ on 32-bit builds. The
+// integer percentages are exact on every target and are digested as given.
 #pragma once
 
 #include <cstddef>

@@ -58,12 +58,12 @@ std::set<const SHA_MICHE_INFO*> Records(const TzList& list) {
           err << at << "order without trace\n";
           continue;
         }
-        if (t->track_state != 1)
+        if (t->track_state != SHA_TRACK_LINKED)
           err << at << "order " << rec->ord_no << " track_state "
               << t->track_state << "\n";
-        const int want = t->pos_kind == 1   ? t->presume_time
-                         : t->pos_kind == 2 ? t->capture_time
-                                            : -1;
+        const int want = t->pos_kind == SHA_POS_PRESUMED   ? t->presume_time
+                         : t->pos_kind == SHA_POS_CAPTURED ? t->capture_time
+                                                           : -1;
         if (want != e.time)
           err << at << "order " << rec->ord_no << " pos_kind " << t->pos_kind
               << " names time " << want << ", entry time " << e.time << "\n";
@@ -83,8 +83,8 @@ std::set<const SHA_MICHE_INFO*> Records(const TzList& list) {
   if (settled) {
     for (const SHA_MICHE_INFO* rec : registry) {
       const SHA_TRACE_INFO* t = sha::link::Trace(rec);
-      if (t != nullptr && t->track_state == 1 && links[rec] != 1 &&
-          engine.GetSHAModule(rec->code) != nullptr)
+      if (t != nullptr && t->track_state == SHA_TRACK_LINKED &&
+          links[rec] != 1 && engine.GetSHAModule(rec->code) != nullptr)
         err << "order " << rec->ord_no << " claims a link no entry holds\n";
     }
   }

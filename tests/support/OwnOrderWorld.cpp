@@ -80,7 +80,7 @@ SHA_MICHE_INFO Miche(int ord_no, int price, int qty, int rcv_time,
   std::memcpy(m.account, account, 11);
   m.code = code;
   m.ord_no = ord_no;
-  m.order_gubun = 1;
+  m.order_gubun = SHA_ORDER_NEW;
   m.price = price;
   m.order_qty = qty;
   m.che_remn_qty = qty;

@@ -62,12 +62,13 @@ OwnOrder::~OwnOrder() {
 
 void OwnOrder::LinkTo(_sha_detail& entry) {
   sha::link::SetOrder(entry, rec);
-  trace->track_state = 1;
+  trace->track_state = SHA_TRACK_LINKED;
   trace->pos_kind = 2;
 }
 
 bool OwnOrder::Located() const {
-  return trace->track_state == 1 && trace->pos_kind == 2;
+  return trace->track_state == SHA_TRACK_LINKED &&
+         trace->pos_kind == SHA_POS_CAPTURED;
 }
 
 }  // namespace shatest

@@ -288,6 +288,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
       break;
     }
     uint64_t index = records_;
+    lint_.Check(rec);
     Apply(rec);
     while (have_row && row.record <= index) {
       // Truth rows follow packets of their own instrument; anything else
@@ -316,6 +317,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
     DrawBar(progress_.total_bytes, progress_.total_bytes);
     std::fprintf(stderr, "\n");
   }
+  lint_warnings_ = shacap::RenderLint(lint_.Finish(), lint_, "warning: ");
   Report r = MakeReport(source, when);
   r.fault = fault;
   r.truth_fault = truth_fault;

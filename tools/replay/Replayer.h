@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/CaptureIo.h"
+#include "capture/HostLint.h"
 #include "replay/Estimators.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
@@ -71,6 +72,9 @@ class Replayer {
            const std::string& source,
            const std::function<void(const Report&)>& emit);
   uint64_t packets() const { return packets_; }
+  // After Run: one "warning: offset N: ..." line per call of the capture
+  // that a host should not have made, empty when there was none.
+  const std::string& lint_warnings() const { return lint_warnings_; }
 
   void Apply(const shacap::Record& r);
   void ApplyTruth(const shasim::TruthRow& row);
@@ -105,6 +109,8 @@ class Replayer {
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;
+  shacap::HostLint lint_;
+  std::string lint_warnings_;
   uint64_t records_ = 0;
   uint64_t packets_ = 0;
 };

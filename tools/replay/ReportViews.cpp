@@ -10,11 +10,11 @@ namespace {
 
 const char* PositionName(int pos_kind) {
   switch (pos_kind) {
-    case 0:
+    case SHA_POS_NONE:
       return "not located";
-    case 1:
+    case SHA_POS_PRESUMED:
       return "presumed";
-    case 2:
+    case SHA_POS_CAPTURED:
       return "captured";
   }
   return "?";
@@ -63,12 +63,12 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
   };
   for (int i = shown - 1; i >= 0; --i) {
     if (d->last.hoga[i].medo_price) {
-      level(1, d->last.hoga[i].medo_price, d->last.hoga[i].medo_qty);
+      level(SHA_SIDE_ASK, d->last.hoga[i].medo_price, d->last.hoga[i].medo_qty);
     }
   }
   for (int i = 0; i < shown; ++i) {
     if (d->last.hoga[i].mesu_price) {
-      level(-1, d->last.hoga[i].mesu_price, d->last.hoga[i].mesu_qty);
+      level(SHA_SIDE_BID, d->last.hoga[i].mesu_price, d->last.hoga[i].mesu_qty);
     }
   }
   if (api_.sha_get_miche_account) {
@@ -82,7 +82,7 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
         OwnView ov;
         ov.account = a;
         ov.ord_no = m->ord_no;
-        ov.side = m->buy_sell_tp[0] == '1' ? 1 : -1;
+        ov.side = m->buy_sell_tp[0] == '1' ? SHA_SIDE_ASK : SHA_SIDE_BID;
         ov.price = m->price;
         ov.remaining = m->che_remn_qty;
         const SHA_TRACE_INFO* t =

@@ -1,0 +1,22 @@
+// A share in whole percent, truncated toward zero, for the queries that
+// answer an integer.
+#pragma once
+
+#include <cstdint>
+
+namespace sha::flow {
+
+// Integer arithmetic, not part / whole * 100 in floating point: a double
+// holds 57/100 as 0.56999..., which truncates to 56, and a build keeping
+// x87 extended precision gets 57, so the answer would differ by target.
+// The operands are sums of 32-bit quantities over at most 30 levels of 500
+// entries, far from overflowing 64 bits once multiplied by 100.
+inline int WholePercent(int64_t part, int64_t whole) {
+  if (whole == 0) return 0;
+  const int64_t q = part * 100 / whole;
+  if (q > INT32_MAX) return INT32_MAX;
+  if (q < INT32_MIN) return INT32_MIN;
+  return static_cast<int>(q);
+}
+
+}  // namespace sha::flow
