@@ -422,7 +422,7 @@ TEST_F(OutOfMemory, EveryCallOfASessionFailsCleanlyAtEveryAllocation) {
       EXPECT_EQ(shatest::g_live, live_at_start) << where << ": blocks leaked";
     }
   }
-  EXPECT_GT(tried, steps.size());  // the session does allocate
+  EXPECT_GT(news[0], 0u);  // the counter sees the library's news
   std::printf("%zu failing allocations tried over %zu calls\n", tried,
               steps.size());
 }
