@@ -56,6 +56,11 @@ class TzList {
   // Slots the list holds storage for; Count never exceeds it.
   int Capacity() const { return capacity_; }
 
+  // Moves with every addition, removal and clearing, so a walk can tell
+  // that the list still holds what it held last time (it wraps after
+  // four billion changes).
+  unsigned Changes() const { return changes_; }
+
  private:
   bool Grow();
   void ExchangeSort();
@@ -67,4 +72,5 @@ class TzList {
 
  private:
   int capacity_;
+  unsigned changes_;
 };

@@ -106,6 +106,8 @@ class SHA_CLASS TShaEngine {
 
   // The open orders grouped by code; regrouped whenever the registry changes.
   sha::own::MicheIndex m_micheIndex;
+  // What the last first-quote walks of the timing lists found.
+  sha::own::StampMemo m_sentStamp, m_acceptedStamp;
 
  private:
   void RemoveModuleAt(int index);

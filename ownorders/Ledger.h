@@ -14,13 +14,23 @@
 
 namespace sha::own {
 
+// What the last walk of a timing list found: whether any record was still
+// waiting for its first quote, and the list's change count then. A list
+// unchanged since a walk that left none waiting needs no walk.
+struct StampMemo {
+  unsigned changes = 0;
+  bool none_waiting = false;
+};
+
 struct Ledger {
   TzList* sent;      // orders as sent (sha_set_order), timing acceptances
   TzList* accepted;  // acceptances (sha_set_jubsu) awaiting their event
   TzList* open;      // the open-order registry, sorted by order number
   MicheIndex* by_code;
-  int* loaded;        // set to 1 once an open-order list was loaded
-  const bool* debug;  // the engine's log switch
+  StampMemo* sent_stamp;      // of sent
+  StampMemo* accepted_stamp;  // of accepted
+  int* loaded;                // set to 1 once an open-order list was loaded
+  const bool* debug;          // the engine's log switch
   // The module registered under a code, or null.
   ModuleState* (*module_of)(void* owner, int code);
   void* owner;

@@ -21,6 +21,29 @@ void LinkAt(ModuleState& module, _sha_index& level, _sha_detail& entry,
   link::SetBlock(link::Trace(rec), module.m_pData);
 }
 
+// Gives the records of code in a timing list that wait for their first
+// quote (an inspect_time of 0; of the acceptances only those with a
+// quantity) the time of this one. Every quote of every instrument comes
+// here while the list holds up to 64,000 records, nearly all stamped long
+// ago: a list unchanged since a walk that left none waiting is not walked.
+// Only the engine writes these records, and only here and where it makes
+// them, so nothing else can make one wait again.
+void StampList(TzList& list, StampMemo& memo, int code, int time,
+               bool need_qty) {
+  if (memo.none_waiting && memo.changes == list.Changes()) return;
+  bool waiting = false;
+  for (int i = 0; i < list.Count; ++i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
+    if (rec == nullptr || (need_qty && rec->order_qty <= 0) ||
+        rec->inspect_time != 0)
+      continue;
+    if (rec->code == code) rec->inspect_time = time;
+    waiting = waiting || rec->inspect_time == 0;
+  }
+  memo.changes = list.Changes();
+  memo.none_waiting = !waiting;
+}
+
 }  // namespace
 
 void StampFirstQuote(const Ledger& l, int code, int time) {
@@ -30,17 +53,8 @@ void StampFirstQuote(const Ledger& l, int code, int time) {
         t->track_state == SHA_TRACK_UNLINKED && t->seq_time == 0)
       t->seq_time = time;
   });
-  for (int i = 0; i < l.accepted->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(l.accepted->GetItem(i));
-    if (rec != nullptr && rec->code == code && rec->order_qty > 0 &&
-        rec->inspect_time == 0)
-      rec->inspect_time = time;
-  }
-  for (int i = 0; i < l.sent->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(l.sent->GetItem(i));
-    if (rec != nullptr && rec->code == code && rec->inspect_time == 0)
-      rec->inspect_time = time;
-  }
+  StampList(*l.accepted, *l.accepted_stamp, code, time, true);
+  StampList(*l.sent, *l.sent_stamp, code, time, false);
 }
 
 void Track(const Ledger& l, int code) {

@@ -330,6 +330,57 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 0);
 }
 
+// A quote stamps the waiting records of its own code, in both timing lists,
+// whatever walks before it found: a walk that left none waiting is skipped
+// only while the list is unchanged, and records of other codes keep theirs
+// waiting. An acceptance without quantity never waits.
+TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
+  TShaEngine& e = TheEngine();
+  auto sent_time = [&](int i) {
+    return static_cast<SHA_MICHE_INFO*>(e.m_pOrder->GetItem(i))->inspect_time;
+  };
+  auto accepted_time = [&](int i) {
+    return static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(i))->inspect_time;
+  };
+  auto send = [](int qty, int code) {
+    SHA_REAL_INFO sent = Accept(0, 5000, qty, 100000, kAcctA, code);
+    sent.org_ord_no = -1;
+    sha_set_order(&sent);
+  };
+  auto accept = [](int no, int qty, int code) {
+    SHA_REAL_INFO a = Accept(no, 5000, qty, 100000, kAcctA, code);
+    sha_set_jubsu(&a);
+  };
+  send(10, kCode);
+  e.InspectSeqNo(kOtherCode, 100001);
+  EXPECT_EQ(sent_time(0), 0);
+  e.InspectSeqNo(kCode, 100002);
+  e.InspectSeqNo(kCode, 100003);  // none waiting: nothing walked
+  EXPECT_EQ(sent_time(0), 100002);
+
+  send(10, kOtherCode);  // the list changed: walked again
+  e.InspectSeqNo(kCode, 100004);
+  EXPECT_EQ(sent_time(1), 0);
+  e.InspectSeqNo(kOtherCode, 100005);
+  EXPECT_EQ(sent_time(0), 100002);
+  EXPECT_EQ(sent_time(1), 100005);
+
+  accept(200, 0, kCode);  // takes the first sent order; no quantity
+  accept(201, 10, kCode);
+  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  e.InspectSeqNo(kCode, 100006);
+  e.InspectSeqNo(kCode, 100007);
+  EXPECT_EQ(accepted_time(0), 0);
+  EXPECT_EQ(accepted_time(1), 100006);
+  accept(202, 10, kOtherCode);  // nothing sent is left: not recorded
+  send(10, kOtherCode);
+  accept(203, 10, kOtherCode);
+  ASSERT_EQ(e.m_pJubsu->Count, 3);
+  e.InspectSeqNo(kOtherCode, 100008);
+  EXPECT_EQ(accepted_time(1), 100006);
+  EXPECT_EQ(accepted_time(2), 100008);
+}
+
 // Each acceptance answers the oldest order still sent, with that order's
 // first-quote time, and takes it: two orders sent a quote apart are
 // accepted with a time each, and a third acceptance finds nothing sent.
