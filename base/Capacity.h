@@ -27,6 +27,18 @@ constexpr int kRemainArray = 20;        // records of the remaining-volume array
 constexpr int kPowerItems = 22;         // items of SHA_POWER
 constexpr int kPowerLevels = 10;        // prices per side a power query reads
 constexpr int kLogMessageMax = 256;     // message buffer, terminator included
+
+// The queue-position estimate.
+constexpr int kLawShapesA = 7;  // Kumaraswamy a values of the law grid
+constexpr int kLawShapesB = 9;  // b values
+constexpr int kLawShapes = kLawShapesA * kLawShapesB;
+constexpr int kLawTable = 128;        // points of each tabulated shape
+constexpr int kSizeBookSlots = 64;    // order sizes counted per instrument
+constexpr int kShadowParticles = 32;  // hypotheses of one order's queue
+constexpr int kShadowEntries = 64;    // known orders on each side of it
+constexpr int kShadowMatches = 16;    // same-size orders weighed per side
+constexpr int kEstimateOrders = 4096;       // own orders estimated at once
+constexpr int kEstimateInstruments = 4096;  // instruments with a law
 constexpr int kCodeTextMax = 8;         // longest exchange code text
 // Released link records: where a field holds the address (4-byte
 // pointers), this many released records wait before their memory is freed

@@ -1,4 +1,6 @@
 // Loading a saved snapshot block into a module.
+#include "engine/BlockLoad.h"
+
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "engine/ShaEngine.h"
@@ -53,17 +55,29 @@ void RealignWatches(TStockHogaModule& module) {
 
 }  // namespace
 
-bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
+namespace sha::blocks {
+
+bool Load(TShaEngine& engine, TStockHogaModule* module, _sha_data* block) {
   if (module == nullptr || block == nullptr) return false;
   if (!sha::book::IsProducibleBlock(*block)) return false;
   sha::book::CopyBlockIn(*module, block);
-  KeepConsistentLinks(*module, GetSHAModule(module->m_code) == module);
+  KeepConsistentLinks(*module, engine.GetSHAModule(module->m_code) == module);
   RealignWatches(*module);
+  engine.m_estimate.BookReplaced(module->m_code);
   return true;
 }
 
-void TShaEngine::SetShaData(_sha_data* block) {
+void LoadByCode(TShaEngine& engine, _sha_data* block) {
   if (block == nullptr) return;
-  TStockHogaModule* module = GetSHAModule(block->code);
-  if (module != nullptr) LoadBlock(module, block);
+  TStockHogaModule* module = engine.GetSHAModule(block->code);
+  if (module != nullptr) Load(engine, module, block);
+}
+
+}  // namespace sha::blocks
+
+bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
+  return sha::blocks::Load(*this, module, block);
+}
+void TShaEngine::SetShaData(_sha_data* block) {
+  sha::blocks::LoadByCode(*this, block);
 }

@@ -1,4 +1,6 @@
 // Textual exchange codes into the engine's eight-digit instrument codes.
+#include "engine/CodeConv.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -27,7 +29,10 @@ int LeadingDigits(const char* s) {
 
 }  // namespace
 
-char* TShaEngine::asciiTocode_set(char c, char* out) {
+namespace sha {
+namespace code {
+
+char* LetterPlace(char c, char* out) {
   if (out == nullptr) return out;
   if (c >= '0' && c <= '9') {
     out[0] = '0';
@@ -44,7 +49,7 @@ char* TShaEngine::asciiTocode_set(char c, char* out) {
   return out;
 }
 
-char TShaEngine::fo_yearcode_set(char c) {
+char YearDigit(char c) {
   // I, O and U are skipped so the letters never read as digits.
   int digit;
   if (c >= 'A' && c <= 'H') {
@@ -61,7 +66,7 @@ char TShaEngine::fo_yearcode_set(char c) {
   return static_cast<char>('0' + digit);
 }
 
-int TShaEngine::ksc2anchor(const char* text, char kind) {
+int CodeOfText(const char* text, char kind) {
   if (text == nullptr) return -1;
   const std::size_t len = BoundedLength(text);
   char code[3];
@@ -70,7 +75,7 @@ int TShaEngine::ksc2anchor(const char* text, char kind) {
     case '1':
     case '2':
       if (len != 6) return -1;
-      asciiTocode_set(text[5], code);
+      LetterPlace(text[5], code);
       std::snprintf(assembled, sizeof assembled, "%c%.5s%.2s", kind, text,
                     code);
       break;
@@ -79,8 +84,8 @@ int TShaEngine::ksc2anchor(const char* text, char kind) {
       if (len != 8) return -1;
       if (kind == '4' && text[0] == '4') return -1;
       char year = text[3];
-      if (year >= 'A' && year <= 'W') year = fo_yearcode_set(year);
-      asciiTocode_set(text[4], code);
+      if (year >= 'A' && year <= 'W') year = YearDigit(year);
+      LetterPlace(text[4], code);
       if (kind == '4') {
         std::snprintf(assembled, sizeof assembled, "%c%c%c%.2s000", kind,
                       text[0], year, code);
@@ -96,7 +101,7 @@ int TShaEngine::ksc2anchor(const char* text, char kind) {
   return LeadingDigits(assembled);
 }
 
-char* TShaEngine::str_trim_right(char* s, char c) {
+char* TrimRight(char* s, char c) {
   if (s == nullptr) return s;
   for (std::size_t i = std::strlen(s); i > 0; --i) {
     char& at = s[i - 1];
@@ -107,4 +112,19 @@ char* TShaEngine::str_trim_right(char* s, char c) {
     }
   }
   return s;
+}
+
+}  // namespace code
+}  // namespace sha
+
+// The members hosts link by name.
+char* TShaEngine::asciiTocode_set(char c, char* out) {
+  return sha::code::LetterPlace(c, out);
+}
+char TShaEngine::fo_yearcode_set(char c) { return sha::code::YearDigit(c); }
+int TShaEngine::ksc2anchor(const char* text, char kind) {
+  return sha::code::CodeOfText(text, kind);
+}
+char* TShaEngine::str_trim_right(char* s, char c) {
+  return sha::code::TrimRight(s, c);
 }

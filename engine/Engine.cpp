@@ -86,6 +86,7 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code, HostHandle handle) {
 void TShaEngine::RemoveModuleAt(int index) {
   const int code = m_pShaModule->GetKey(index);
   TraceClear(code);
+  m_estimate.BookReplaced(code);
   delete static_cast<TStockHogaModule*>(m_pShaModule->GetItem(index));
   m_pShaModule->Delete(index);
 }

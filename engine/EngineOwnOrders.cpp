@@ -22,7 +22,8 @@ own::Ledger LedgerOf(TShaEngine& e) {
                      e.m_pMiche,     &e.m_micheIndex,
                      &e.m_sentStamp, &e.m_acceptedStamp,
                      &e.m_nMicheSet, &e.m_bDebug,
-                     &ModuleOfCode,  &e};
+                     &ModuleOfCode,  &e,
+                     &e.m_estimate};
 }
 
 }  // namespace sha

@@ -1,6 +1,7 @@
 // Market-data packets from the host to their instrument's module. Each
 // analysis runs under a catch-all guard: a packet that fails is logged and
 // dropped, and the host's call still returns normally.
+#include "base/Capacity.h"
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
@@ -47,6 +48,7 @@ void TShaEngine::UpdateHoga(_sha_hoga_packet* packet) {
   }
   InspectSeqNo(code, packet->hoga_time);
   SetMySeqNo(code);
+  m_estimate.AfterQuote(sha::LedgerOf(*this), *module, sha::kStockLevels);
 }
 
 void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
@@ -58,6 +60,7 @@ void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
   } catch (...) {
     LogWrite(sha::text::kSiseException, packet->code, packet->time);
   }
+  m_estimate.AfterTrade(*module);
 }
 
 void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
@@ -72,6 +75,7 @@ void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
   }
   InspectSeqNo(code, packet->hoga_time);
   SetMySeqNo(code);
+  m_estimate.AfterQuote(sha::LedgerOf(*this), *module, sha::kFoLevels);
 }
 
 void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
@@ -83,4 +87,5 @@ void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
   } catch (...) {
     LogWrite(sha::text::kSiseException, packet->code, packet->time);
   }
+  m_estimate.AfterTrade(*module);
 }

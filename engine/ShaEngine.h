@@ -7,6 +7,7 @@
 #include "base/TzList.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
+#include "ownorders/QueueEstimate.h"
 #include "sha.h"
 
 class TStockHogaModule;
@@ -108,6 +109,10 @@ class SHA_CLASS TShaEngine {
   sha::own::MicheIndex m_micheIndex;
   // What the last first-quote walks of the timing lists found.
   sha::own::StampMemo m_sentStamp, m_acceptedStamp;
+
+  // The queue-position estimate beside the queue model (on unless switched
+  // off); it reads the books and the registry and changes neither.
+  sha::est::Estimator m_estimate;
 
  private:
   void RemoveModuleAt(int index);

@@ -1,5 +1,7 @@
 // The state dump "./<code>.txt": every queue slot of the 30 levels with its
 // label, then the per-price flows of one watch, for a person to read.
+#include "engine/StateDump.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -88,9 +90,12 @@ void WriteFlows(std::FILE* f, const SHA_IO& io) {
 
 }  // namespace
 
-void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
+namespace sha::dump {
+
+void WriteModule(TShaEngine& engine, int code, int filter, HostHandle handle,
+                 int flag) {
   if (flag == 0) return;
-  TStockHogaModule* module = GetSHAModule(code);
+  TStockHogaModule* module = engine.GetSHAModule(code);
   if (module == nullptr || module->m_pIndex == nullptr) return;
   char path[32];
   std::snprintf(path, sizeof path, kDumpPathFormat, code);
@@ -102,4 +107,10 @@ void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
       sha::flow::WatchOf(*module, filter <= 0 ? 1 : filter, handle);
   if (io != nullptr) WriteFlows(f, *io);
   std::fclose(f);
+}
+
+}  // namespace sha::dump
+
+void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
+  sha::dump::WriteModule(*this, code, filter, handle, flag);
 }

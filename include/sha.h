@@ -699,10 +699,6 @@ SHA_EXPORT _sha_detail* sha_get_detail_by_orderno(const char* account,
  * refused code or no module. */
 SHA_EXPORT int sha_get_prv_chegyul_detail(int code, int min_qty, int side,
                                           _sha_detail* out);
-/* The trace record of a live order record, else null. */
-SHA_EXPORT SHA_TRACE_INFO* sha_get_trace_info(const SHA_MICHE_INFO* rec);
-/* The live order linked at a queue entry, else null. */
-SHA_EXPORT SHA_MICHE_INFO* sha_get_linked_miche(const _sha_detail* entry);
 
 /* ---- Flow watches -------------------------------------------------------- */
 
@@ -772,6 +768,62 @@ SHA_EXPORT int sha_ch_get_power(int code, int filter, int handle,
  * registered, -1 for a refused code or when nothing counted. */
 SHA_EXPORT int sha_get_ch_power_ratio(int code, int filter, int level_cnt,
                                       int handle);
+
+/* ---- Additions beyond the host interface -------------------------------- */
+
+/* Following the 4-byte pointer fields in any build (convention 6): the
+ * trace record of a live order record, else null. */
+SHA_EXPORT SHA_TRACE_INFO* sha_get_trace_info(const SHA_MICHE_INFO* rec);
+/* The live order linked at a queue entry, else null. */
+SHA_EXPORT SHA_MICHE_INFO* sha_get_linked_miche(const _sha_detail* entry);
+
+/* The queue-position estimate, kept beside the queue model and never
+ * changing it: for each open order, what probably stands ahead of it and
+ * how sure that is. Each decrease at the order's price that no trade
+ * explains is weighed as a cancellation ahead of the order or behind it:
+ * by the known orders of exactly that size on either side, and by the
+ * instrument's law of where its cancellations strike, which is learned
+ * through the session from those size matches and from each order's first
+ * execution (it reveals what truly stood ahead). It is on by default. */
+#pragma pack(push, 4)
+typedef struct SHA_QUEUE_ESTIMATE {
+  int32_t size;         /* in: bytes the caller provides, normally
+                           sizeof(SHA_QUEUE_ESTIMATE); only fields wholly
+                           inside it are written, so the record can grow */
+  int32_t located;      /* 1 while the estimate follows the order in its
+                           queue, else 0 and the estimate fields are 0 */
+  int32_t price;        /* the order's price, 0 when there is no such order */
+  int32_t remain_qty;   /* its remaining quantity */
+  int32_t seed_ahead;   /* quantity ahead by the seed's queue
+                           (sha_get_remain_order_vol), -1 when not linked */
+  int32_t seed_orders;  /* entries ahead by the seed's queue, -1 likewise */
+  double ahead;         /* the estimate of the quantity ahead: the median of
+                           its distribution */
+  double ahead_low;     /* its 10th percentile */
+  double ahead_high;    /* its 90th percentile */
+  double ahead_mean;    /* its expectation */
+  double orders_ahead;  /* expected number of orders ahead */
+  double back_share;    /* the instrument's learned mean position of a
+                           cancellation in its queue: 0 the head, 0.5 anywhere
+                           alike, 1 the back */
+  int32_t evidence;     /* cancellations and executions the instrument's law
+                           has learned from */
+  int32_t reserved;     /* 0 */
+} SHA_QUEUE_ESTIMATE;
+#pragma pack(pop)
+
+/* Fills out for the account's (11 bytes) open order ord_no. 1 when the
+ * order is located; 0 when it is not (no such order, its price not yet
+ * seen in a quote since it arrived, or the estimate switched off): located
+ * is 0, and price, remain_qty and the seed's fields are still given for a
+ * known order. -1, writing nothing, for a null account or out, or an
+ * out->size below 8. */
+SHA_EXPORT int sha_get_queue_estimate(const char* account, int ord_no,
+                                      SHA_QUEUE_ESTIMATE* out);
+/* Switches the estimate on (flag != 0) or off, and returns whether it was
+ * on. Off frees everything it learned and costs nothing per packet; on
+ * again starts from the seed's positions of the orders already open. */
+SHA_EXPORT int sha_set_queue_estimate(int flag);
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -975,6 +1027,21 @@ SHA_SIZE(SHA_DIST_ITEM, 24);
 SHA_LAYOUT(SHA_DIST_ITEM, medo_pct, 8);
 SHA_LAYOUT(SHA_DIST_ITEM, mesu_vol, 12);
 SHA_LAYOUT(SHA_DIST_ITEM, mesu_pct, 20);
+
+SHA_SIZE(SHA_QUEUE_ESTIMATE, 80);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, located, 4);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, price, 8);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, remain_qty, 12);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, seed_ahead, 16);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, seed_orders, 20);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, ahead, 24);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, ahead_low, 32);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, ahead_high, 40);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, ahead_mean, 48);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, orders_ahead, 56);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, back_share, 64);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, evidence, 72);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, reserved, 76);
 
 #undef SHA_LAYOUT
 #undef SHA_SIZE

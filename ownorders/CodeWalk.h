@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ownorders/Ledger.h"
+#include "ownorders/QueueEstimate.h"
 
 namespace sha::own {
 
@@ -19,7 +20,11 @@ void ForEachOfCode(const Ledger& l, int code, F&& f) {
   }
 }
 
-// Every mutator of the registry ends here.
-inline void RegistryChanged(const Ledger& l) { l.by_code->Rebuild(*l.open); }
+// Every mutator of the registry ends here; live when a real-time event
+// made the change, so an order new to the registry has just been queued.
+inline void RegistryChanged(const Ledger& l, bool live = false) {
+  l.by_code->Rebuild(*l.open);
+  if (l.estimate != nullptr) l.estimate->Sync(l, live);
+}
 
 }  // namespace sha::own

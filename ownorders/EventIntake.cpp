@@ -94,6 +94,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
       if (rec == nullptr || rec->ord_no != e.ord_no ||
           !OfAccount(rec, e.account) || !IsNewFill(*rec, e))
         continue;
+      if (l.estimate != nullptr) l.estimate->Fill(rec, e.che_qty);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
       if (rec->che_remn_qty > 0) break;
@@ -144,7 +145,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
       ReleaseAt(l, at);
     }
   }
-  RegistryChanged(l);
+  RegistryChanged(l, true);
 }
 
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
@@ -152,7 +153,7 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (FindFromBack(*l.open, event->account, event->ord_no) >= 0) return;
   if (event->price == 0) return;
   Append(*l.open, MakeFromEvent(*event, event->order_qty, time));
-  RegistryChanged(l);
+  RegistryChanged(l, true);
 }
 
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {

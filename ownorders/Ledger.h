@@ -12,6 +12,10 @@
 #include "ownorders/MicheIndex.h"
 #include "sha.h"
 
+namespace sha::est {
+class Estimator;
+}  // namespace sha::est
+
 namespace sha::own {
 
 // What the last walk of a timing list found: whether any record was still
@@ -34,6 +38,7 @@ struct Ledger {
   // The module registered under a code, or null.
   ModuleState* (*module_of)(void* owner, int code);
   void* owner;
+  est::Estimator* estimate;  // the queue-position estimate beside the queue
 };
 
 inline ModuleState* ModuleOf(const Ledger& l, int code) {

@@ -7,6 +7,7 @@
 int main(void) {
   _sha_data* block;
   int handles[4];
+  SHA_QUEUE_ESTIMATE est;
   if (sha_create(10000000, NULL) != 0) return 1;
   if (sha_create(10123400, NULL) != 1) return 2;
   block = sha_get(10123400);
@@ -15,6 +16,16 @@ int main(void) {
   if (sha_get_handle_list(10123400, handles) != 1 || handles[0] != 7) return 5;
   if (sha_delete_by_handle(10123400, 7) != 2) return 6;
   if (sha_is_exist(10123400) != 0) return 7;
+  /* The queue estimate: nothing located for an order never seen, a record
+   * too small refused, and the switch reporting what it was. */
+  memset(&est, 0, sizeof est);
+  est.size = (int32_t)sizeof est;
+  if (sha_get_queue_estimate("00000000001", 1, &est) != 0) return 8;
+  if (est.located != 0 || est.seed_ahead != -1 || est.size != 80) return 9;
+  est.size = 4;
+  if (sha_get_queue_estimate("00000000001", 1, &est) != -1) return 10;
+  if (sha_set_queue_estimate(0) != 1 || sha_set_queue_estimate(1) != 0)
+    return 11;
   printf("C host ok\n");
   return 0;
 }

@@ -105,6 +105,22 @@ TEST(ReplayAccuracy, UnlocatedSamplesCountAgainstTheShareOnly) {
   EXPECT_EQ(a.located, 4u);
   EXPECT_NEAR(a.Mae(), 29.0 / 4, 1e-9);
   EXPECT_NEAR(a.WithinShare(), 3.0 / 5, 1e-9);
+  EXPECT_NEAR(a.Bias(), (0 + 9 + 20 + 0) / 4.0, 1e-9);
+  EXPECT_FALSE(a.ranged);
+}
+
+// The range counts a truth on either bound as inside; an unlocated sample
+// counts as outside, like an estimate that misses.
+TEST(ReplayAccuracy, RangeHoldsTheTruthOrNot) {
+  sharep::Accuracy a;
+  a.Add(true, 100, 90, 110, 110);
+  a.Add(true, 100, 90, 110, 89);
+  a.Add(true, 80, 80, 80, 80);
+  a.Add(false, 0, 0, 0, 50);
+  EXPECT_TRUE(a.ranged);
+  EXPECT_EQ(a.in_range, 2u);
+  EXPECT_NEAR(a.InRangeShare(), 2.0 / 4, 1e-9);
+  EXPECT_NEAR(a.Bias(), (-10 + 11 + 0) / 3.0, 1e-9);
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ struct Own {
   int price = 0;
   std::string ahead, truth;  // "" when the report has none
   double ra = -1, pr = -1;
+  double est = -1;  // the library's queue estimate, -1 when none
 };
 
 struct Instrument {
@@ -189,7 +190,7 @@ std::vector<TextReport> ParseText(const std::string& text) {
       R"(^    (ask|bid) +(\d+) shown +(\d+) model +(\d+) +(\d+) \|(.*)$)");
   static const std::regex entry(R"(^(\d+)(L?)(?:\*(\d+|\?))?$)");
   static const std::regex own(
-      R"(^    ord (\d+) (ask|bid) (\d+) rem \d+ .*?\(from \d+\): (?:ahead (\d+) qty in \d+ orders|ahead unknown)(?:; truth (\d+) in \d+)?(?:; risk-averse (\S+), probabilistic (\S+))?$)");
+      R"(^    ord (\d+) (ask|bid) (\d+) rem \d+ .*?\(from \d+\): (?:ahead (\d+) qty in \d+ orders|ahead unknown)(?:; truth (\d+) in \d+)?(?:; risk-averse (\S+), probabilistic (\S+))?(?:; estimate (\S+) \[\S+, \S+\])?$)");
   std::vector<TextReport> reports;
   size_t at = 0;
   while (at < text.size()) {
@@ -246,6 +247,7 @@ std::vector<TextReport> ParseText(const std::string& text) {
         o.ra = std::stod(m[6]);
         o.pr = std::stod(m[7]);
       }
+      if (m[8].matched) o.est = std::stod(m[8]);
       reports.back().instruments.back().own.push_back(o);
     }
   }
@@ -356,6 +358,7 @@ Page ReadPage(const std::string& dom) {
         o.ra = std::stod(t.Attr("data-ra"));
         o.pr = std::stod(t.Attr("data-pr"));
       }
+      if (!t.Attr("data-est").empty()) o.est = std::stod(t.Attr("data-est"));
       p.own.push_back(o);
     } else if (t.svg == "accuracy" && t.name == "path" && t.Is("series")) {
       for (const char* k : {"truth", "engine", "risk", "prob", "est"}) {
@@ -441,6 +444,7 @@ void ExpectSame(const Instrument& text, const Page& page) {
     // The text rounds the baselines to whole lots, the page to tenths.
     EXPECT_NEAR(p.ra, t.ra, 0.51) << "order " << t.ord;
     EXPECT_NEAR(p.pr, t.pr, 0.51) << "order " << t.ord;
+    EXPECT_NEAR(p.est, t.est, 0.51) << "order " << t.ord;
   }
 }
 
@@ -486,7 +490,8 @@ TEST(ReplayHtml, PageDrawsWhatTheTextReportSays) {
         ExpectSame(in, p);
         if (!in.own.empty()) {
           EXPECT_TRUE(p.series.count("truth") && p.series.count("engine") &&
-                      p.series.count("risk") && p.series.count("prob"))
+                      p.series.count("risk") && p.series.count("prob") &&
+                      p.series.count("est"))
               << "the accuracy chart of an own order";
         }
       }

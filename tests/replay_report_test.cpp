@@ -179,9 +179,9 @@ const char kExpectedReport[] =
     bid     24550 shown       91 model       91    1 | 91L
     bid     24500 shown      656 model      656    1 | 656L
   own orders:
-    ord 1003 ask 25150 rem 91 captured (from 090003): ahead 83 qty in 1 orders; truth 83 in 3; risk-averse 83, probabilistic 45
-    ord 1013 ask 25050 rem 43 captured (from 090012): ahead 180 qty in 4 orders; truth 180 in 8; risk-averse 180, probabilistic 180
-    ord 1014 ask 25000 rem 29 captured (from 090013): ahead 106 qty in 4 orders; truth 106 in 5; risk-averse 106, probabilistic 106
+    ord 1003 ask 25150 rem 91 captured (from 090003): ahead 83 qty in 1 orders; truth 83 in 3; risk-averse 83, probabilistic 45; estimate 83 [83, 83]
+    ord 1013 ask 25050 rem 43 captured (from 090012): ahead 180 qty in 4 orders; truth 180 in 8; risk-averse 180, probabilistic 180; estimate 180 [180, 180]
+    ord 1014 ask 25000 rem 29 captured (from 090013): ahead 106 qty in 4 orders; truth 106 in 5; risk-averse 106, probabilistic 106; estimate 106 [106, 106]
   power (filter 94): ask 0 bid 688, bid share 100; largest useful filter 66
   flow (filter 94): 3 new, 0 cancelled, 0 amended; large flow ask 0 bid 688, bid share 100; buyer share of executions -1
     090011 new    154 at 24950
@@ -200,7 +200,7 @@ const char kExpectedReport[] =
     bid     35090 shown       13 model       13    2 | 12L 1
     bid     35085 shown        3 model        3    2 | 2L 1
   own orders:
-    ord 1009 ask 35115 rem 11 captured (from 090010): ahead 9 qty in 1 orders; truth 9 in 4; risk-averse 9, probabilistic 9
+    ord 1009 ask 35115 rem 11 captured (from 090010): ahead 9 qty in 1 orders; truth 9 in 4; risk-averse 9, probabilistic 9; estimate 9 [9, 9]
   power (filter 7): ask 47 bid 31, bid share 39; largest useful filter 3
   flow (filter 7): 3 new, 1 cancelled, 1 amended; large flow ask 68 bid 31, bid share 31; buyer share of executions -1
     090009 new    25 at 35110
@@ -209,21 +209,22 @@ const char kExpectedReport[] =
     090010 amend  11 at 35120 to 35115
 
 == quantity ahead against the ground truth
-  estimator       samples   located        MAE  within 10%
-  engine              184     100.0%       0.00      100.0%
-  risk-averse         184     100.0%       0.11       99.5%
-  probabilistic       184     100.0%       6.90       82.1%
-  per order (MAE / within 10%: engine, risk-averse, probabilistic):
-    10000010 ord 1001: 7 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    10000010 ord 1003: 60 samples, 0.0 / 100%, 0.3 / 98%, 21.2 / 45%
-    10000010 ord 1005: 12 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    10000010 ord 1006: 15 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    10000010 ord 1007: 41 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    10000010 ord 1008: 12 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    10000010 ord 1013: 10 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    10000010 ord 1014: 3 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    41010000 ord 1004: 11 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
-    41010000 ord 1009: 13 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+  estimator       samples   located        MAE      bias  within 10%  in range
+  engine              184     100.0%       0.00     +0.00      100.0%         -
+  risk-averse         184     100.0%       0.11     +0.11       99.5%         -
+  probabilistic       184     100.0%       6.90     -6.84       82.1%         -
+  estimate            184     100.0%       0.00     +0.00      100.0%    100.0%
+  per order (MAE / within 10%: engine, risk-averse, probabilistic, estimate):
+    10000010 ord 1001: 7 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    10000010 ord 1003: 60 samples, 0.0 / 100%, 0.3 / 98%, 21.2 / 45%, 0.0 / 100%
+    10000010 ord 1005: 12 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    10000010 ord 1006: 15 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    10000010 ord 1007: 41 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    10000010 ord 1008: 12 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    10000010 ord 1013: 10 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    10000010 ord 1014: 3 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    41010000 ord 1004: 11 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
+    41010000 ord 1009: 13 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
 
 )";
 

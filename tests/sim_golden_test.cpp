@@ -55,9 +55,14 @@ std::string DigestPath(const std::string& session) {
   return std::string(SHA_GOLDEN_DIR) + "/" + session + ".digest";
 }
 
+bool IsEstimateSwitch(const std::string& what) {
+  return what.rfind("set_queue_estimate", 0) == 0;
+}
+
 // Replays the session into a freshly loaded library, digesting after every
-// call; the library is closed again before returning.
-std::vector<Line> Replay(const golden::Session& s) {
+// call; the library is closed again before returning. The queue estimate
+// is on, as a freshly loaded library has it, unless estimate_off.
+std::vector<Line> Replay(const golden::Session& s, bool estimate_off = false) {
   golden::Library lib;
   std::string error;
   if (!lib.Open(&error)) {
@@ -69,12 +74,21 @@ std::vector<Line> Replay(const golden::Session& s) {
     ADD_FAILURE() << "the engine is not fresh at the start of " << s.name;
     return {};
   }
+  if (estimate_off && api.sha_set_queue_estimate(0) != 1) {
+    ADD_FAILURE() << "the queue estimate of a fresh engine is not on";
+    return {};
+  }
   std::vector<Line> lines;
   lines.reserve(s.calls.size());
   for (const golden::Call& call : s.calls) {
     Line l;
     l.input = call.input;
     l.result = call.run(api);
+    if (estimate_off && IsEstimateSwitch(call.what)) {
+      // Kept off; what the switch said depends on that alone.
+      api.sha_set_queue_estimate(0);
+      l.result = -1;
+    }
     l.parts = golden::DigestState(api, s.scope);
     l.all = golden::Combine(l.result, l.parts);
     l.what = call.what;
@@ -114,6 +128,29 @@ TEST_P(GoldenSession, AnswersMatchTheRecordedEngine) {
   std::string error;
   ASSERT_TRUE(golden::ParseLines(text.str(), &recorded, &error))
       << path << ": " << error;
+  const std::string diff = golden::FirstDifference(s.name, recorded, now);
+  if (!diff.empty()) ADD_FAILURE() << diff;
+}
+
+// The queue estimate reads the books and the registry and writes neither:
+// with it off every answer is the recorded one too.
+TEST_P(GoldenSession, AnswersAreTheSameWithTheQueueEstimateOff) {
+  if (Recording()) GTEST_SKIP() << "recording";
+  const golden::Session s = golden::MakeSession(GetParam());
+  std::vector<Line> now = Replay(s, /*estimate_off=*/true);
+  std::ifstream in(DigestPath(s.name), std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<Line> recorded;
+  std::string error;
+  ASSERT_TRUE(golden::ParseLines(text.str(), &recorded, &error)) << error;
+  ASSERT_EQ(recorded.size(), now.size());
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i].result != -1 || !IsEstimateSwitch(now[i].what)) continue;
+    now[i].result = recorded[i].result;
+    now[i].all = golden::Combine(now[i].result, now[i].parts);
+  }
   const std::string diff = golden::FirstDifference(s.name, recorded, now);
   if (!diff.empty()) ADD_FAILURE() << diff;
 }

@@ -143,10 +143,17 @@ shasim::Config Small(uint64_t seed) {
 }
 
 TEST(SimTruth, QueuesReproduceEveryPacket) {
-  for (auto cancel : {shasim::CancelAt::kHead, shasim::CancelAt::kUniform,
-                      shasim::CancelAt::kBack}) {
+  struct Setting {
+    shasim::CancelAt cancel;
+    double round_lots;
+  };
+  for (const Setting& k : {Setting{shasim::CancelAt::kHead, 0},
+                           Setting{shasim::CancelAt::kUniform, 0},
+                           Setting{shasim::CancelAt::kBack, 0},
+                           Setting{shasim::CancelAt::kMixed, 0.6}}) {
     shasim::Config c = Small(3);
-    c.cancel_at = cancel;
+    c.cancel_at = k.cancel;
+    c.round_lots = k.round_lots;
     std::vector<uint8_t> bytes;
     shacap::Writer w(&bytes);
     std::vector<shasim::TruthRow> rows;

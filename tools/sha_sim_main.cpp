@@ -19,7 +19,17 @@ int Usage() {
       "  --seconds N        length of the session (60); 23400 is a whole day\n"
       "  --start HHMMSS     time of the first packet (090000)\n"
       "  --rate X           mean events per second per instrument (4)\n"
-      "  --cancel head|uniform|back   where cancellations hit a queue (back)\n"
+      "  --cancel head|uniform|back|mixed\n"
+      "                     where cancellations strike a queue (back): its\n"
+      "                     head, anywhere alike, mostly the back, or per\n"
+      "                     instrument a bias drawn from --cancel-bias\n"
+      "  --cancel-bias LO:HI  range of the instruments' biases under mixed,\n"
+      "                     -1 (back) < LO <= HI < 1 (head) (-0.95:0.95)\n"
+      "  --partial X        chance a cancellation only reduces its order (0.2)\n"
+      "  --round-lots X     share of order sizes snapped to 1, 5, 10, 50, 100,\n"
+      "                     ... lots, and of cut orders left at one (0)\n"
+      "  --amend X          share of events moving an order to another price\n"
+      "                     (0.04)\n"
       "  --own-instruments N  instruments carrying own orders (all)\n"
       "  --own-max N        own orders resting at once per instrument (3)\n"
       "  --own-rate X       chance per event of an own-order action (0.02)\n"
@@ -68,7 +78,16 @@ int main(int argc, char** argv) {
       c.own_split_fills = std::atof(value());
     else if (a == "--host-order-calls")
       c.host_order_calls = true;
-    else if (a == "--cancel") {
+    else if (a == "--partial")
+      c.partial = std::atof(value());
+    else if (a == "--round-lots")
+      c.round_lots = std::atof(value());
+    else if (a == "--amend")
+      c.amend = std::atof(value());
+    else if (a == "--cancel-bias") {
+      if (!shasim::ParseBiasRange(value(), &c.bias_lo, &c.bias_hi))
+        return Usage();
+    } else if (a == "--cancel") {
       if (!shasim::ParseCancelAt(value(), &c.cancel_at)) return Usage();
     } else if (a == "--day") {
       c.stocks = 2700;
@@ -91,7 +110,9 @@ int main(int argc, char** argv) {
   }
   if (!capture || c.stocks < 0 || c.futures < 0 || c.options < 0 ||
       c.stocks + c.futures + c.options <= 0 || c.seconds <= 0 ||
-      c.events_per_second <= 0) {
+      c.events_per_second <= 0 || !(c.partial >= 0 && c.partial <= 1) ||
+      !(c.round_lots >= 0 && c.round_lots <= 1) ||
+      !(c.amend >= 0 && c.amend <= 0.18)) {
     return Usage();
   }
   int start = c.start_time / 10000 * 3600 + c.start_time / 100 % 100 * 60 +

@@ -188,6 +188,25 @@ class Remain:
 
 
 @dataclasses.dataclass(frozen=True)
+class QueueEstimate:
+    """The engine's estimate of what stands ahead of an own order, beside
+    the seed's own answer (seed_ahead and seed_orders, -1 when the seed
+    does not locate the order)."""
+
+    price: int
+    remaining: int
+    seed_ahead: int
+    seed_orders: int
+    ahead: float        # the median of the estimate
+    low: float          # its 10th percentile
+    high: float         # its 90th percentile
+    mean: float
+    orders_ahead: float
+    back_share: float   # 0 cancellations at the head .. 1 at the back
+    evidence: int
+
+
+@dataclasses.dataclass(frozen=True)
 class PowerItem:
     price: int
     side: Optional[str]

@@ -560,7 +560,8 @@ class Engine:
         if self.fn.sha_get_remain_order_vol_by_orderno(
                 acc12, m.ord_no, byref(out)) == 1 and out.remain_vol >= 0:
             ahead, cnt = out.remain_vol, out.remain_cnt
-        est = None
+        est = self._estimate(acc12, m.ord_no) \
+            if self.has_queue_estimate else None
         return B.OwnOrder(
             account=_text(acc12), ord_no=m.ord_no, code=m.code,
             side=B.ASK if m.buy_sell_tp[:1] == b"1" else B.BID,
@@ -577,15 +578,32 @@ class Engine:
 
     @_locked
     def queue_estimate(self, account, ord_no):
-        """The engine's own estimate of what stands ahead of an order.
-        Raises MissingExportError where the library does not export
+        """The engine's own estimate of what stands ahead of an order (a
+        QueueEstimate), or None while the order is not located. Raises
+        MissingExportError where the library does not export
         sha_get_queue_estimate."""
         if not self.has_queue_estimate:
             raise MissingExportError("sha_get_queue_estimate", self.path)
-        # The export is newer than this package: its record is declared in
-        # the header this package was checked against only once it lands.
-        raise EngineError(f"{self.path} exports sha_get_queue_estimate, "
-                          "whose record this package does not know yet")
+        return self._estimate(_account(account), _int32("ord_no", ord_no))
+
+    def _estimate(self, acc12, ord_no):
+        out = R.SHA_QUEUE_ESTIMATE()
+        out.size = ctypes.sizeof(out)
+        r = self.fn.sha_get_queue_estimate(acc12, ord_no, byref(out))
+        if r != 1:
+            return None
+        return B.QueueEstimate(
+            price=out.price, remaining=out.remain_qty,
+            seed_ahead=out.seed_ahead, seed_orders=out.seed_orders,
+            ahead=out.ahead, low=out.ahead_low, high=out.ahead_high,
+            mean=out.ahead_mean, orders_ahead=out.orders_ahead,
+            back_share=out.back_share, evidence=out.evidence)
+
+    @_locked
+    def set_queue_estimate(self, on):
+        """Switches the engine's queue estimate on or off; whether it was
+        on before."""
+        return self.fn.sha_set_queue_estimate(1 if on else 0) == 1
 
     # ---- Flow watches ----------------------------------------------------
 

@@ -91,6 +91,10 @@ EXPORTS = [
      [c_int, _P(c_int), c_int, _P(R.SHA_DIST_ITEM)]),
     ("sha_ch_get_power", c_int, [c_int, c_int, c_int, _P(R.SHA_IO_POWER)]),
     ("sha_get_ch_power_ratio", c_int, [c_int, c_int, c_int, c_int]),
+    # Additions beyond the host interface
+    ("sha_get_queue_estimate", c_int,
+     [c_char_p, c_int, _P(R.SHA_QUEUE_ESTIMATE)]),
+    ("sha_set_queue_estimate", c_int, [c_int]),
 ]
 
 LIBRARY_ENV = "SHA_LIBRARY"

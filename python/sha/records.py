@@ -355,6 +355,25 @@ class SHA_DIST_ITEM(_Record):
     ]
 
 
+class SHA_QUEUE_ESTIMATE(_Record):
+    _fields_ = [
+        ("size", c_int32),
+        ("located", c_int32),
+        ("price", c_int32),
+        ("remain_qty", c_int32),
+        ("seed_ahead", c_int32),
+        ("seed_orders", c_int32),
+        ("ahead", c_double),
+        ("ahead_low", c_double),
+        ("ahead_high", c_double),
+        ("ahead_mean", c_double),
+        ("orders_ahead", c_double),
+        ("back_share", c_double),
+        ("evidence", c_int32),
+        ("reserved", c_int32),
+    ]
+
+
 # Every boundary record of the header, by its C name.
 RECORDS = {
     cls.__name__: cls
@@ -365,5 +384,6 @@ RECORDS = {
         SHA_REMAIN_ORDER_VOL, SHA_IO_ITEM, SHA_IO_LIST, SHA_IO_JJ_ITEM,
         SHA_IO_JJ_LIST, SHA_IO_FLOW, SHA_IO_PRICE, SHA_IO, SHA_EVENT,
         SHA_IO_POWER, SHA_POWER_ITEM, SHA_POWER, SHA_DIST_ITEM,
+        SHA_QUEUE_ESTIMATE,
     )
 }

@@ -250,3 +250,24 @@ def test_the_queue_estimate_is_keyed_to_its_export(fresh):
         with pytest.raises(sha.MissingExportError,
                            match="sha_get_queue_estimate"):
             fresh.queue_estimate(ACCOUNT, 1)
+
+
+def test_the_queue_estimate_follows_an_order_from_its_first_quote(fresh):
+    if not fresh.has_queue_estimate:
+        pytest.skip("the library has no queue estimate")
+    eng = fresh
+    eng.create_by_handle(CODE, 1)
+    eng.set_real(sha.order_event(ACCOUNT, "jubsu", CODE, 1001, sha.BUY,
+                                 5000, 37, 90002))
+    assert eng.queue_estimate(ACCOUNT, 1001) is None, "no quote seen yet"
+    eng.set_hoga(sha.hoga_packet(CODE, 90002, asks=[(5010, 300)],
+                                 bids=[(5000, 237)]))
+    est = eng.queue_estimate(ACCOUNT, 1001)
+    assert (est.price, est.remaining, est.ahead, est.low, est.high) == (
+        5000, 37, 200, 200, 200)
+    # The seed presumes the order at the one entry the quote made.
+    assert est.seed_ahead == 0 and 0 < est.back_share < 1
+    assert eng.own_order(ACCOUNT, 1001).estimate == est
+    assert eng.set_queue_estimate(False) is True
+    assert eng.queue_estimate(ACCOUNT, 1001) is None
+    assert eng.set_queue_estimate(True) is False

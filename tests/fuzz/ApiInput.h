@@ -77,6 +77,8 @@ enum Op : std::uint8_t {
   kGetDistribution,
   kChGetPower,
   kGetChPowerRatio,
+  kGetQueueEstimate,  // the record's size from the input: small, whole, huge
+  kSetQueueEstimate,
   kOpCount
 };
 

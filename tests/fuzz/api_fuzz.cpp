@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,28 @@ void Touch(const void* p, std::size_t size) {
   unsigned sum = 0;
   for (unsigned char c : copy) sum += c;
   g_touch_sink = g_touch_sink + sum;
+}
+
+// A whole estimate record agrees with its result: located orders have an
+// ordered range of finite quantities, unlocated ones no estimate at all.
+void CheckEstimate(int r, const SHA_QUEUE_ESTIMATE& e) {
+  const bool ok =
+      r == e.located &&
+      (r == 0 ? e.ahead == 0 && e.ahead_low == 0 && e.ahead_high == 0 &&
+                    e.orders_ahead == 0
+              : r == 1 && std::isfinite(e.ahead_high) && e.ahead_low >= 0 &&
+                    e.ahead_low <= e.ahead && e.ahead <= e.ahead_high &&
+                    std::isfinite(e.ahead_mean) && e.ahead_mean >= 0 &&
+                    e.orders_ahead >= 0 &&
+                    e.back_share >= 0 && e.back_share <= 1);
+  if (!ok) {
+    std::fprintf(stderr,
+                 "queue estimate %d: located %d ahead %g [%g, %g] mean %g "
+                 "orders %g back %g\n",
+                 r, e.located, e.ahead, e.ahead_low, e.ahead_high,
+                 e.ahead_mean, e.orders_ahead, e.back_share);
+    std::abort();
+  }
 }
 
 template <class T>
@@ -539,6 +562,31 @@ void Session::Call(int op) {
                            out.empty() ? nullptr : out.data());
       break;
     }
+    case kGetQueueEstimate: {
+      Account(account);
+      const int ord_no = OrdNo();
+      // A record exactly as large as it claims, so any write past its
+      // size is one past the allocation.
+      const int small = Small();
+      const size_t size = small < 0 ? 2 : small >= 13
+                                             ? sizeof(SHA_QUEUE_ESTIMATE)
+                                             : static_cast<size_t>(small) * 8;
+      std::vector<unsigned char> bytes(std::max<size_t>(size, 4));
+      const int32_t claimed = static_cast<int32_t>(size);
+      std::memcpy(bytes.data(), &claimed, sizeof claimed);
+      const int r = sha_get_queue_estimate(
+          account, ord_no,
+          reinterpret_cast<SHA_QUEUE_ESTIMATE*>(bytes.data()));
+      if (size == sizeof(SHA_QUEUE_ESTIMATE)) {
+        SHA_QUEUE_ESTIMATE e;
+        std::memcpy(&e, bytes.data(), sizeof e);
+        CheckEstimate(r, e);
+      }
+      break;
+    }
+    case kSetQueueEstimate:
+      sha_set_queue_estimate(Small() & 1);
+      break;
     default:
       break;
   }

@@ -254,6 +254,12 @@ class Builder {
     Add(Fmt("delete_all_by_handle %d", handle), nullptr, 0,
         [=](const Api& a) { return a.sha_delete_all_by_handle(handle); });
   }
+  // The queue estimate beside the queue model, switched; its answers are
+  // not digested, and the seed's must not move with it.
+  void QueueEstimate(int flag) {
+    Add(Fmt("set_queue_estimate %d", flag), &flag, sizeof flag,
+        [=](const Api& a) { return a.sha_set_queue_estimate(flag); });
+  }
 
   // ---- market data ----
   void Hoga(const _sha_hoga_packet& p, const char* tag = "hoga") {
@@ -1359,6 +1365,23 @@ void HostFlow(Builder& b) {
   b.DeleteAllByHandle(1);
 }
 
+// Round sizes, more partial cancellations and amendments, and a
+// cancellation bias of its own for each instrument; the queue estimate is
+// switched off and on again halfway.
+void RealisticMixed(Builder& b) {
+  shasim::Config c = SimConfig(707, 2, 1, 0, 200, shasim::CancelAt::kMixed);
+  c.round_lots = 0.6;
+  c.partial = 0.3;
+  c.amend = 0.08;
+  c.own_rate = 0.08;
+  const auto recs = b.Simulate(c);
+  const std::size_t n = recs.size();
+  b.Run(recs, 0, [&](std::size_t i) {
+    if (i == n / 2) b.QueueEstimate(0);
+    if (i == n / 2 + 40) b.QueueEstimate(1);
+  });
+}
+
 struct Entry {
   const char* name;
   const char* about;
@@ -1391,6 +1414,10 @@ const Entry kSessions[] = {
      "own orders sent and accepted by the simulated host, fills split within "
      "a second",
      7, HostFlow},
+    {"realistic_mixed",
+     "round sizes, partial cancellations and amendments, a cancellation bias "
+     "per instrument; the queue estimate switched off and on",
+     7, RealisticMixed},
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ void ResetEngine() {
   e.m_micheIndex.SetEnabled(true);
   e.m_nMicheSet = 0;
   e.m_bDebug = false;
+  // The queue estimate starts over too, switched on as a fresh engine has it.
+  e.m_estimate.SetEnabled(sha::LedgerOf(e), false);
+  e.m_estimate.SetEnabled(sha::LedgerOf(e), true);
 }
 
 TStockHogaModule* Module(int code) {

@@ -156,9 +156,13 @@ void OwnJson(std::string* o, const OwnView& ov) {
   OptNum(o, ov.has_estimates, ov.risk_averse);
   *o += ',';
   OptNum(o, ov.has_estimates, ov.probabilistic);
-  // The queue estimate's expected quantity ahead and its low and high:
-  // the page draws them once the report carries them.
-  *o += ",null,null,null]";
+  *o += ',';
+  OptNum(o, ov.has_queue_estimate, ov.estimate);
+  *o += ',';
+  OptNum(o, ov.has_queue_estimate, ov.estimate_low);
+  *o += ',';
+  OptNum(o, ov.has_queue_estimate, ov.estimate_high);
+  *o += ']';
 }
 
 std::string InstrumentJson(const InstrumentView& in) {
@@ -249,15 +253,20 @@ void AccuracyJson(std::string* o, const Accuracy& a) {
   *o += ']';
 }
 
-void OrderAccuracyJson(std::string* o, const OrderAccuracy& a) {
+void OrderAccuracyJson(std::string* o, const OrderAccuracy& a,
+                       bool queue_estimate) {
   *o += "[";
   AccuracyJson(o, a.engine);
   *o += ',';
   AccuracyJson(o, a.risk_averse);
   *o += ',';
   AccuracyJson(o, a.probabilistic);
-  // The queue estimate's figures, once the report carries them.
-  *o += ",null]";
+  *o += ',';
+  if (queue_estimate)
+    AccuracyJson(o, a.estimate);
+  else
+    *o += "null";
+  *o += ']';
 }
 
 constexpr size_t kFrameEntryBytes = 14;  // "\"12345678\":0," and so on
@@ -422,7 +431,7 @@ void HtmlView::AddReport(const Report& r) {
   if (r.has_truth) {
     has_truth_ = true;
     accuracy_ = "{\"overall\":";
-    OrderAccuracyJson(&accuracy_, r.overall);
+    OrderAccuracyJson(&accuracy_, r.overall, r.has_queue_estimate);
     accuracy_ += ",\"orders\":[";
     bool first = true;
     for (const OrderAccuracy& a : r.orders) {
@@ -434,7 +443,7 @@ void HtmlView::AddReport(const Report& r) {
       accuracy_ += ',';
       Int(&accuracy_, a.ord_no);
       accuracy_ += ',';
-      OrderAccuracyJson(&accuracy_, a);
+      OrderAccuracyJson(&accuracy_, a, r.has_queue_estimate);
       accuracy_ += ']';
     }
     accuracy_ += "]}";

@@ -239,6 +239,8 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
   }
   double ra = 0, pr = 0;
   bool est = est_.Estimate(account, row.ord_no, &ra, &pr);
+  double qe = 0, qlo = 0, qhi = 0;
+  bool queue = QueueEstimate(account, row.ord_no, &qe, &qlo, &qhi);
   double truth = static_cast<double>(row.qty_ahead);
   OrderAccuracy& a =
       acc_[static_cast<uint64_t>(static_cast<uint32_t>(row.code)) << 32 |
@@ -249,6 +251,7 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
     t->engine.Add(ok, engine, truth);
     t->risk_averse.Add(est, ra, truth);
     t->probabilistic.Add(est, pr, truth);
+    if (api_.sha_get_queue_estimate) t->estimate.Add(queue, qe, qlo, qhi, truth);
   }
   if (truth_observer_) {
     const _sha_data* d = api_.sha_get ? api_.sha_get(row.code) : nullptr;
@@ -262,8 +265,26 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
     ts.baselines_ok = est;
     ts.risk_averse = ra;
     ts.probabilistic = pr;
+    ts.estimate_ok = queue;
+    ts.estimate = qe;
+    ts.low = qlo;
+    ts.high = qhi;
     truth_observer_->OnTruth(ts);
   }
+}
+
+bool Replayer::QueueEstimate(const std::string& account, int32_t ord_no,
+                             double* ahead, double* low, double* high) {
+  if (!api_.sha_get_queue_estimate) return false;
+  AccountText acc(account);
+  SHA_QUEUE_ESTIMATE out;
+  std::memset(&out, 0, sizeof out);
+  out.size = sizeof out;
+  if (api_.sha_get_queue_estimate(acc.text, ord_no, &out) != 1) return false;
+  *ahead = out.ahead;
+  *low = out.ahead_low;
+  *high = out.ahead_high;
+  return true;
 }
 
 void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,

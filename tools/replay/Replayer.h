@@ -93,6 +93,10 @@ class Replayer {
   void NoteAccount(const char* account);
   void OpenWatch(Inst* in, const _sha_hoga_item* levels, int count);
   void Fill(Inst* in, InstrumentView* view);
+  // The library's queue estimate of an order: false when the library has
+  // none or does not locate the order.
+  bool QueueEstimate(const std::string& account, int32_t ord_no,
+                     double* ahead, double* low, double* high);
 
   ReplayOptions options_;
   Progress progress_;

@@ -41,20 +41,24 @@ std::string MaeText(const Accuracy& a) {
 }
 
 std::string AccuracyText(const char* name, const Accuracy& a) {
-  return Fmt("  %-14s %8llu %9.1f%% %10s %10.1f%%\n", name,
+  return Fmt("  %-14s %8llu %9.1f%% %10s %9s %10.1f%% %9s\n", name,
              static_cast<unsigned long long>(a.samples), 100 * a.LocatedShare(),
              a.located ? Fmt("%.2f", a.Mae()).c_str() : "-",
-             100 * a.WithinShare());
+             a.located ? Fmt("%+.2f", a.Bias()).c_str() : "-",
+             100 * a.WithinShare(),
+             a.ranged ? Fmt("%.1f%%", 100 * a.InRangeShare()).c_str() : "-");
 }
 
 constexpr size_t kOrdersShown = 20;
 
 std::string AccuracyJson(const Accuracy& a) {
   return Fmt(
-      "{\"samples\":%llu,\"located\":%llu,\"mae\":%s,\"within_10pct\":%s}",
+      "{\"samples\":%llu,\"located\":%llu,\"mae\":%s,\"bias\":%s,"
+      "\"within_10pct\":%s,\"in_range\":%s}",
       static_cast<unsigned long long>(a.samples),
       static_cast<unsigned long long>(a.located), Num(a.Mae()).c_str(),
-      Num(a.WithinShare()).c_str());
+      Num(a.Bias()).c_str(), Num(a.WithinShare()).c_str(),
+      a.ranged ? Num(a.InRangeShare()).c_str() : "null");
 }
 
 }  // namespace
@@ -63,9 +67,17 @@ void Accuracy::Add(bool ok, double estimate, double truth) {
   ++samples;
   if (!ok) return;
   ++located;
-  double err = std::fabs(estimate - truth);
-  abs_error += err;
-  if (err <= 0.1 * truth + 1e-9) ++within;
+  double err = estimate - truth;
+  abs_error += std::fabs(err);
+  signed_error += err;
+  if (std::fabs(err) <= 0.1 * truth + 1e-9) ++within;
+}
+
+void Accuracy::Add(bool ok, double estimate, double low, double high,
+                   double truth) {
+  ranged = true;
+  Add(ok, estimate, truth);
+  if (ok && low <= truth && truth <= high) ++in_range;
 }
 
 std::string RenderText(const Report& r, size_t max_entries) {
@@ -127,6 +139,10 @@ std::string RenderText(const Report& r, size_t max_entries) {
         o += Fmt("; risk-averse %.0f, probabilistic %.0f", ov.risk_averse,
                  ov.probabilistic);
       }
+      if (ov.has_queue_estimate) {
+        o += Fmt("; estimate %.0f [%.0f, %.0f]", ov.estimate, ov.estimate_low,
+                 ov.estimate_high);
+      }
       o += "\n";
     }
     if (!in.power.unavailable.empty()) {
@@ -159,12 +175,17 @@ std::string RenderText(const Report& r, size_t max_entries) {
   }
   if (r.has_truth) {
     o += "\n== quantity ahead against the ground truth\n";
-    o += "  estimator       samples   located        MAE  within 10%\n";
+    o += "  estimator       samples   located        MAE      bias  within 10%"
+         "  in range\n";
     o += AccuracyText("engine", r.overall.engine);
     o += AccuracyText("risk-averse", r.overall.risk_averse);
     o += AccuracyText("probabilistic", r.overall.probabilistic);
-    o +=
-        "  per order (MAE / within 10%: engine, risk-averse, probabilistic):\n";
+    if (r.has_queue_estimate) o += AccuracyText("estimate", r.overall.estimate);
+    o += r.has_queue_estimate
+             ? "  per order (MAE / within 10%: engine, risk-averse, "
+               "probabilistic, estimate):\n"
+             : "  per order (MAE / within 10%: engine, risk-averse, "
+               "probabilistic):\n";
     size_t shown = 0;
     for (const OrderAccuracy& a : r.orders) {
       if (shown++ == kOrdersShown) {
@@ -174,12 +195,17 @@ std::string RenderText(const Report& r, size_t max_entries) {
       }
       o += Fmt(
           "    %d ord %d: %llu samples, %s / %.0f%%, %s / %.0f%%, "
-          "%s / %.0f%%\n",
+          "%s / %.0f%%",
           a.code, a.ord_no, static_cast<unsigned long long>(a.engine.samples),
           MaeText(a.engine).c_str(), 100 * a.engine.WithinShare(),
           MaeText(a.risk_averse).c_str(), 100 * a.risk_averse.WithinShare(),
           MaeText(a.probabilistic).c_str(),
           100 * a.probabilistic.WithinShare());
+      if (r.has_queue_estimate) {
+        o += Fmt(", %s / %.0f%%", MaeText(a.estimate).c_str(),
+                 100 * a.estimate.WithinShare());
+      }
+      o += "\n";
     }
   }
   return o;
@@ -246,6 +272,11 @@ std::string RenderJson(const Report& r) {
         o += ",\"risk_averse\":" + Num(ov.risk_averse) +
              ",\"probabilistic\":" + Num(ov.probabilistic);
       }
+      if (ov.has_queue_estimate) {
+        o += ",\"estimate\":" + Num(ov.estimate) +
+             ",\"estimate_low\":" + Num(ov.estimate_low) +
+             ",\"estimate_high\":" + Num(ov.estimate_high);
+      }
       o += "}";
     }
     o += "],\"power\":";
@@ -275,15 +306,20 @@ std::string RenderJson(const Report& r) {
   if (r.has_truth) {
     o += ",\"accuracy\":{\"engine\":" + AccuracyJson(r.overall.engine) +
          ",\"risk_averse\":" + AccuracyJson(r.overall.risk_averse) +
-         ",\"probabilistic\":" + AccuracyJson(r.overall.probabilistic) +
-         ",\"orders\":[";
+         ",\"probabilistic\":" + AccuracyJson(r.overall.probabilistic);
+    if (r.has_queue_estimate)
+      o += ",\"estimate\":" + AccuracyJson(r.overall.estimate);
+    o += ",\"orders\":[";
     for (size_t i = 0; i < r.orders.size(); ++i) {
       const OrderAccuracy& a = r.orders[i];
       o += Fmt("%s{\"code\":%d,\"ord_no\":%d,\"engine\":", i ? "," : "", a.code,
                a.ord_no) +
            AccuracyJson(a.engine) +
            ",\"risk_averse\":" + AccuracyJson(a.risk_averse) +
-           ",\"probabilistic\":" + AccuracyJson(a.probabilistic) + "}";
+           ",\"probabilistic\":" + AccuracyJson(a.probabilistic);
+      if (r.has_queue_estimate)
+        o += ",\"estimate\":" + AccuracyJson(a.estimate);
+      o += "}";
     }
     o += "]}";
   }

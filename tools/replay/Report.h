@@ -40,6 +40,8 @@ struct OwnView {
   bool has_estimates = false;
   double risk_averse = 0;
   double probabilistic = 0;
+  bool has_queue_estimate = false;  // the library's, while it locates it
+  double estimate = 0, estimate_low = 0, estimate_high = 0;
 };
 
 struct PowerView {
@@ -79,13 +81,21 @@ struct InstrumentView {
 struct Accuracy {
   uint64_t samples = 0;
   uint64_t located = 0;
-  double abs_error = 0;  // summed over located samples
-  uint64_t within = 0;   // located and within 10 percent
+  double abs_error = 0;     // summed over located samples
+  double signed_error = 0;  // estimate less truth, summed likewise
+  uint64_t within = 0;      // located and within 10 percent
+  bool ranged = false;      // the estimator gives a range [low, high]
+  uint64_t in_range = 0;    // located with the truth inside the range
 
   void Add(bool ok, double estimate, double truth);
+  void Add(bool ok, double estimate, double low, double high, double truth);
   double Mae() const { return located ? abs_error / double(located) : 0; }
+  double Bias() const { return located ? signed_error / double(located) : 0; }
   double WithinShare() const {
     return samples ? double(within) / double(samples) : 0;
+  }
+  double InRangeShare() const {
+    return samples ? double(in_range) / double(samples) : 0;
   }
   double LocatedShare() const {
     return samples ? double(located) / double(samples) : 0;
@@ -96,6 +106,7 @@ struct OrderAccuracy {
   int32_t code = 0;
   int32_t ord_no = 0;
   Accuracy engine, risk_averse, probabilistic;
+  Accuracy estimate;  // the library's queue estimate, with its range
 };
 
 struct Report {
@@ -109,6 +120,7 @@ struct Report {
   std::vector<std::pair<std::string, uint64_t>> skipped;
   std::vector<InstrumentView> instruments;
   bool has_truth = false;
+  bool has_queue_estimate = false;  // the library exports one
   std::vector<OrderAccuracy> orders;
   OrderAccuracy overall;
 };

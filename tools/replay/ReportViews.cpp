@@ -106,6 +106,9 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
         }
         ov.has_estimates =
             est_.Estimate(a, m->ord_no, &ov.risk_averse, &ov.probabilistic);
+        ov.has_queue_estimate =
+            QueueEstimate(a, m->ord_no, &ov.estimate, &ov.estimate_low,
+                          &ov.estimate_high);
         v->own.push_back(ov);
       }
     }
@@ -198,6 +201,7 @@ Report Replayer::MakeReport(const std::string& source,
     Fill(&in, &r.instruments.back());
   }
   r.has_truth = has_truth_;
+  r.has_queue_estimate = api_.sha_get_queue_estimate != nullptr;
   for (const auto& kv : acc_) r.orders.push_back(kv.second);
   std::sort(r.orders.begin(), r.orders.end(),
             [](const OrderAccuracy& a, const OrderAccuracy& b) {

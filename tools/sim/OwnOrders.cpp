@@ -48,10 +48,11 @@ void Simulator::OwnAction(Instrument* inst) {
     o.ord_no = next_ord_no_++;
     o.price =
         Step(*inst, Best(*inst, side), side * static_cast<int>(rng.Below(4)));
-    o.qty = o.order_qty =
-        inst->fo() ? static_cast<int32_t>(rng.Between(3, 40))
-                   : static_cast<int32_t>(rng.Between(2, 9)) * Size(inst) / 2 +
-                         static_cast<int32_t>(rng.Between(1, 9));
+    o.qty = o.order_qty = MaybeRound(
+        inst, inst->fo()
+                  ? static_cast<int32_t>(rng.Between(3, 40))
+                  : static_cast<int32_t>(rng.Between(2, 9)) * Size(inst) / 2 +
+                        static_cast<int32_t>(rng.Between(1, 9)));
     if (rng.Chance(0.05)) {
       EmitReal(inst, SHA_GUBUN_GEOBU, 1, 0, o.ord_no, side, o.price,
                o.qty, 0, 0);

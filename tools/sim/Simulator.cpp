@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <queue>
 
@@ -51,9 +52,36 @@ bool ParseCancelAt(const std::string& s, CancelAt* out) {
     *out = CancelAt::kUniform;
   else if (s == "back")
     *out = CancelAt::kBack;
+  else if (s == "mixed")
+    *out = CancelAt::kMixed;
   else
     return false;
   return true;
+}
+
+bool ParseBiasRange(const std::string& s, double* lo, double* hi) {
+  char* end = nullptr;
+  double a = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != ':') return false;
+  const char* rest = end + 1;
+  double b = std::strtod(rest, &end);
+  if (end == rest || *end != '\0') return false;
+  if (!(a > -1 && a <= b && b < 1)) return false;
+  *lo = a;
+  *hi = b;
+  return true;
+}
+
+int32_t RoundSize(int32_t lot, int32_t q) {
+  // The ladder steps by 5 and 2 in turn; between two steps a and b a size
+  // sits nearer by ratio to a when it lies below their geometric mean.
+  int64_t a = std::max(lot, 1);
+  for (int k = 0; q > a; ++k) {
+    int64_t b = a * (k % 2 == 0 ? 5 : 2);
+    if (q < b) return static_cast<int32_t>(int64_t{q} * q <= a * b ? a : b);
+    a = b;
+  }
+  return static_cast<int32_t>(a);
 }
 
 Simulator::Simulator(const Config& config) : config_(config) {}
@@ -82,6 +110,31 @@ Queue* Simulator::QueueAt(Instrument* inst, int side, int32_t price) {
   return side > 0 ? &inst->book.asks[price] : &inst->book.bids[price];
 }
 
+int32_t Simulator::MaybeRound(Instrument* inst, int32_t q) {
+  if (config_.round_lots <= 0 || !inst->rng.Chance(config_.round_lots)) return q;
+  return RoundSize(inst->lot, q);
+}
+
+// Index, from the head, of the order a cancellation strikes in a queue of
+// n, for a uniform draw u.
+size_t Simulator::CancelPosition(Instrument* inst, size_t n, double u) const {
+  switch (config_.cancel_at) {
+    case CancelAt::kHead:
+      return 0;
+    case CancelAt::kUniform:
+      return static_cast<size_t>(u * n);
+    case CancelAt::kBack:
+      return static_cast<size_t>((1.0 - u * u) * n);
+    case CancelAt::kMixed: {
+      // x = u^e has mean 1/(1+e): the head for a bias near +1, the back
+      // near -1, uniform at 0.
+      double b = inst->cancel_bias;
+      return static_cast<size_t>(std::pow(u, (1 + b) / (1 - b)) * n);
+    }
+  }
+  return 0;
+}
+
 int32_t Simulator::Size(Instrument* inst) {
   double unit;
   if (inst->fo()) {
@@ -91,7 +144,8 @@ int32_t Simulator::Size(Instrument* inst) {
     unit = std::min(unit, 200.0);
   }
   double q = std::floor(unit * inst->rng.Pareto(1.3));
-  return static_cast<int32_t>(std::min(q, inst->fo() ? 500.0 : 90000.0));
+  q = std::min(q, inst->fo() ? 500.0 : 90000.0);
+  return MaybeRound(inst, static_cast<int32_t>(q));
 }
 
 void Simulator::Setup(Instrument* inst, int index) {
@@ -114,6 +168,17 @@ void Simulator::Setup(Instrument* inst, int index) {
     base = 80 + static_cast<int32_t>(rng.Below(1500));
   }
   base -= base % TickUp(inst->market, base);
+  if (!inst->fo()) {
+    int32_t unit = std::max(1, std::min(200, 400000 / std::max(base, 1)));
+    inst->lot = unit >= 100 ? 100 : unit >= 10 ? 10 : 1;
+  }
+  if (config_.cancel_at == CancelAt::kMixed) {
+    // A stream apart from the instrument's, so the bias alone differs.
+    uint64_t b = s ^ 0xB1A5B1A5B1A5B1A5ull;
+    Rng bias(Rng::SplitMix(&b));
+    inst->cancel_bias =
+        config_.bias_lo + (config_.bias_hi - config_.bias_lo) * bias.Uniform();
+  }
   inst->last_price = base;
   inst->fair = base;
   inst->rate = config_.events_per_second * std::exp(0.5 * rng.Normal() - 0.125);
@@ -236,23 +301,16 @@ void Simulator::Cancellation(Instrument* inst) {
       pick -= q.size();
       continue;
     }
-    size_t n = q.size(), at = 0;
-    double u = rng.Uniform();
-    switch (config_.cancel_at) {
-      case CancelAt::kHead:
-        at = 0;
-        break;
-      case CancelAt::kUniform:
-        at = static_cast<size_t>(u * n);
-        break;
-      case CancelAt::kBack:
-        at = static_cast<size_t>((1.0 - u * u) * n);
-        break;
-    }
+    size_t n = q.size();
+    size_t at = CancelPosition(inst, n, rng.Uniform());
     if (at >= n) at = n - 1;
     if (q[at].own) return;
-    if (q[at].qty > 1 && rng.Chance(0.2)) {
-      q[at].qty -= static_cast<int32_t>(rng.Between(1, q[at].qty - 1));
+    if (q[at].qty > 1 && rng.Chance(config_.partial)) {
+      int32_t left =
+          q[at].qty - static_cast<int32_t>(rng.Between(1, q[at].qty - 1));
+      // A round order is mostly cut to a round size.
+      int32_t round = MaybeRound(inst, left);
+      q[at].qty = round < q[at].qty ? round : left;
     } else {
       q.erase(q.begin() + static_cast<std::ptrdiff_t>(at));
     }
@@ -364,7 +422,7 @@ void Simulator::Step(Instrument* inst) {
     LimitArrival(inst, rng.Chance(0.5) ? 1 : -1);  // both sides alike
   } else if (r < 0.82) {
     Cancellation(inst);
-  } else if (r < 0.96) {
+  } else if (r < 1.0 - config_.amend) {
     Marketable(inst, rng.Chance(buy) ? 1 : -1);
   } else {
     Amendment(inst);

@@ -15,7 +15,9 @@
 
 namespace shasim {
 
-enum class CancelAt { kHead, kUniform, kBack };
+// Where in a queue a cancellation strikes. kMixed gives every instrument a
+// bias of its own (Config::bias_lo..bias_hi).
+enum class CancelAt { kHead, kUniform, kBack, kMixed };
 
 struct Config {
   uint64_t seed = 1;
@@ -26,6 +28,12 @@ struct Config {
   int seconds = 60;
   double events_per_second = 4.0;  // mean per instrument
   CancelAt cancel_at = CancelAt::kBack;
+  // Under kMixed, each instrument's bias is drawn uniformly from this range:
+  // -1 strikes the back of the queue, 0 anywhere alike, +1 the head.
+  double bias_lo = -0.95, bias_hi = 0.95;
+  double partial = 0.2;     // chance a cancellation only reduces its order
+  double round_lots = 0;    // share of sizes snapped to 1, 5, 10, 50, ... lots
+  double amend = 0.04;      // share of events moving an order to another price
   int own_instruments = -1;  // instruments with own orders; -1 all
   int own_max = 3;           // own orders resting at once per instrument
   double own_rate = 0.02;    // chance per event of a new own order
@@ -58,6 +66,8 @@ struct Instrument {
   double rate = 1;
   double next_at = 0;  // seconds from the start
   bool has_own = false;
+  int32_t lot = 1;          // the round quantity of the instrument
+  double cancel_bias = 0;   // under CancelAt::kMixed
   std::vector<OwnOrder> own;
   int32_t min_price = 0, max_price = 0;  // range over the session
   _sha_hoga_item shown[10] = {};         // the last quote emitted
@@ -106,6 +116,10 @@ class Simulator {
   void EmitTruth(const Instrument& inst);
   void Emit(Instrument* inst, shacap::Kind kind, const void* p, size_t len);
   int32_t Size(Instrument* inst);
+  // Snaps q to the nearest round size of the instrument, or leaves it as it
+  // is unless a round-lot draw says otherwise.
+  int32_t MaybeRound(Instrument* inst, int32_t q);
+  size_t CancelPosition(Instrument* inst, size_t n, double u) const;
   int32_t Time() const;
   Queue* QueueAt(Instrument* inst, int side, int32_t price);
   int32_t Best(const Instrument& inst, int side) const;
@@ -124,8 +138,12 @@ class Simulator {
   shacap::Record scratch_;
 };
 
-// Parses "head", "uniform" or "back".
+// Parses "head", "uniform", "back" or "mixed".
 bool ParseCancelAt(const std::string& s, CancelAt* out);
+// Parses "LO:HI" with -1 < LO <= HI < 1.
+bool ParseBiasRange(const std::string& s, double* lo, double* hi);
+// The round size nearest to q (by ratio) among lot x 1, 5, 10, 50, 100, ...
+int32_t RoundSize(int32_t lot, int32_t q);
 int32_t SecondsToHhmmss(int64_t seconds_of_day);
 
 }  // namespace shasim

@@ -1,0 +1,133 @@
+// What the queue estimate adds to a stock quote packet, per own order of
+// the packet's instrument, with the estimate on and switched off; and what
+// one sha_get_queue_estimate costs. In BM_QuotePacket every packet cancels
+// or adds 10 at each of the ten prices on both sides, so each tracked
+// order weighs a decrease (or an arrival) on every other packet: its
+// busiest case. In BM_OneLevelPerPacket a packet moves one of the twenty
+// prices, as most quote packets of a market do.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/ShaEngine.h"
+#include "sha.h"
+
+namespace {
+
+constexpr int kCode = 10123400;
+constexpr char kAccount[] = "12345678901";
+
+_sha_hoga_packet Packet(int time, int bump) {
+  _sha_hoga_packet p;
+  std::memset(&p, 0, sizeof p);
+  p.code = kCode;
+  p.time = time;
+  for (int k = 0; k < 10; ++k) {
+    p.hoga[k].medo_price = 5000 + k * 10;
+    p.hoga[k].mesu_price = 4990 - k * 10;
+    p.hoga[k].medo_qty = 1000 + k * 100 + bump;
+    p.hoga[k].mesu_qty = 1000 + k * 100 + bump;
+  }
+  return p;
+}
+
+// A fresh engine: one instrument with a built book and `orders` open
+// orders at its ask prices, the estimate on or off.
+void Setup(int orders, bool estimate) {
+  TShaEngine& engine = TheEngine();
+  sha_delete(kCode);
+  engine.ClearList(engine.m_pMiche);
+  sha_set_queue_estimate(0);
+  sha_set_queue_estimate(estimate ? 1 : 0);
+  sha_create(kCode, nullptr);
+  for (int t = 0; t < 20; ++t) {
+    _sha_hoga_packet p = Packet(100000 + t, t * 10);
+    sha_set_hoga(&p);
+  }
+  std::vector<SHA_MICHE_INFO> list(static_cast<std::size_t>(orders));
+  for (int i = 0; i < orders; ++i) {
+    SHA_MICHE_INFO& m = list[static_cast<std::size_t>(i)];
+    std::memset(&m, 0, sizeof m);
+    std::memcpy(m.account, kAccount, 11);
+    std::memcpy(m.buy_sell_tp, "1", 1);
+    m.code = kCode;
+    m.ord_no = i + 1;
+    m.price = 5000 + (i % 10) * 10;
+    m.order_qty = m.che_remn_qty = 10;
+    m.rcv_time = 100005 + i % 10;
+  }
+  if (orders > 0) sha_set_miche(kAccount, orders, list.data());
+  // One packet places every order's shadow.
+  _sha_hoga_packet p = Packet(100050, 190);
+  sha_set_hoga(&p);
+}
+
+// Args: own orders of the instrument, estimate on.
+void BM_QuotePacket(benchmark::State& state) {
+  const int orders = static_cast<int>(state.range(0));
+  Setup(orders, state.range(1) != 0);
+  _sha_hoga_packet a = Packet(100100, 200);
+  _sha_hoga_packet b = Packet(100101, 190);
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+  state.counters["orders"] = orders;
+  state.counters["estimate"] = static_cast<double>(state.range(1));
+  state.counters["followed"] =
+      static_cast<double>(TheEngine().m_estimate.orders());
+}
+
+// Args as above. The packets take turns over the twenty prices, each
+// cancelling 10 at its price and the next restoring it.
+void BM_OneLevelPerPacket(benchmark::State& state) {
+  const int orders = static_cast<int>(state.range(0));
+  Setup(orders, state.range(1) != 0);
+  std::vector<_sha_hoga_packet> stream;
+  _sha_hoga_packet p = Packet(100100, 190);
+  for (int k = 0; k < 20; ++k) {
+    int32_t& qty = k < 10 ? p.hoga[k].medo_qty : p.hoga[k - 10].mesu_qty;
+    qty -= 10;
+    stream.push_back(p);
+    qty += 10;
+    stream.push_back(p);
+  }
+  std::size_t at = 0;
+  for (auto _ : state) {
+    sha_set_hoga(&stream[at]);
+    if (++at == stream.size()) at = 0;
+  }
+  state.counters["orders"] = orders;
+  state.counters["estimate"] = static_cast<double>(state.range(1));
+}
+
+void BM_GetQueueEstimate(benchmark::State& state) {
+  const int orders = static_cast<int>(state.range(0));
+  Setup(orders, true);
+  SHA_QUEUE_ESTIMATE out;
+  std::memset(&out, 0, sizeof out);
+  int ord_no = 0;
+  for (auto _ : state) {
+    out.size = sizeof out;
+    benchmark::DoNotOptimize(
+        sha_get_queue_estimate(kAccount, ord_no % orders + 1, &out));
+    ++ord_no;
+  }
+  state.counters["orders"] = orders;
+  state.counters["located"] = out.located;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int on : {0, 1})
+    for (int orders : {0, 1, 10, 50}) b->Args({orders, on});
+}
+
+BENCHMARK(BM_QuotePacket)->Apply(Sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_OneLevelPerPacket)->Apply(Sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_GetQueueEstimate)->Arg(10)->Arg(50)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+// Loading a snapshot block into a module: refused blocks change nothing.
+#pragma once
+
+#include "sha.h"
+
+class TShaEngine;
+class TStockHogaModule;
+
+namespace sha::blocks {
+
+// Replaces module's book with block, keeps only the queue links that still
+// describe live orders, and puts every watch back on the new table. False,
+// with nothing changed, for a null argument or a block the engine could not
+// have produced.
+bool Load(TShaEngine& engine, TStockHogaModule* module, _sha_data* block);
+
+// Load into the module registered for block->code; nothing without one.
+void LoadByCode(TShaEngine& engine, _sha_data* block);
+
+}  // namespace sha::blocks

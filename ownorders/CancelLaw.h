@@ -1,0 +1,101 @@
+// Where in a queue cancellations strike, learned per instrument.
+//
+// A law is the share F(x) of cancellations that strike an order standing
+// in the first x of its queue, counted in orders (x = 0 the head, 1 the
+// back). It is a mixture over a fixed grid of shapes: Kumaraswamy
+// distributions 1 - (1 - x^a)^b for a in 1/8..8 and b in 1/8..64, each
+// blended with a little of the uniform law so that no shape rules a
+// position out. The head (large b), the back (small b or large a) and the
+// uniform law (a = b = 1) all lie on the grid.
+//
+// Each instrument keeps the likelihood of what it has seen under every
+// shape; its law is that likelihood times a prior shared by the whole
+// market (EstimatePrior), which is itself refit now and then from the
+// instruments' laws. So an instrument with little evidence follows the
+// market, and one with much follows its own.
+#pragma once
+
+#include <cstdint>
+
+#include "base/Capacity.h"
+
+namespace sha::est {
+
+// A tabulated law at x, linear between its kLawTable + 1 points; inline, as
+// a cancellation looks a few thousand up.
+inline double LawLookup(const float* t, double x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const double p = x * kLawTable;
+  int k = static_cast<int>(p);
+  if (k >= kLawTable) k = kLawTable - 1;
+  return t[k] + (t[k + 1] - t[k]) * (p - k);
+}
+
+// The grid of shapes, tabulated once at kLawTable + 1 points.
+class LawShapes {
+ public:
+  static const LawShapes& Get();
+  double F(int shape, double x) const { return LawLookup(f_[shape], x); }
+  // F(g, x) of every shape g into out[kLawShapes], each the very value F
+  // gives, from a table laid out by point so the shapes are read in a row.
+  void FAll(double x, double* out) const {
+    if (x <= 0 || x >= 1) {
+      for (int g = 0; g < kLawShapes; ++g) out[g] = x <= 0 ? 0 : 1;
+      return;
+    }
+    const double p = x * kLawTable;
+    int k = static_cast<int>(p);
+    if (k >= kLawTable) k = kLawTable - 1;
+    const double frac = p - k;
+    const float* lo = by_point_[k];
+    const float* hi = by_point_[k + 1];
+    for (int g = 0; g < kLawShapes; ++g) out[g] = lo[g] + (hi[g] - lo[g]) * frac;
+  }
+  double Mean(int shape) const { return mean_[shape]; }
+  const float* Table(int shape) const { return f_[shape]; }
+
+ private:
+  LawShapes();
+  float f_[kLawShapes][kLawTable + 1];
+  float by_point_[kLawTable + 1][kLawShapes];  // f_ transposed
+  double mean_[kLawShapes];
+};
+
+// The market's prior over the shapes.
+struct LawPrior {
+  LawPrior();
+  double w[kLawShapes];
+  uint32_t version = 0;  // raised at every refit
+};
+
+class CancelLaw {
+ public:
+  CancelLaw();
+  // Multiplies in the likelihood of one observation under each shape.
+  void Observe(const double* likelihood);
+  // Brings the mixture up to date when the prior or enough evidence
+  // changed; cheap otherwise.
+  void Refresh(const LawPrior& prior);
+  // Share of cancellations striking below x, as of the last Refresh.
+  double F(double x) const { return LawLookup(mix_, x); }
+  // Mean position of a cancellation, 0 at the head, 1 at the back.
+  double BackShare() const;
+  // Posterior weights of the shapes for a prior.
+  void Posterior(const LawPrior& prior, double* out) const;
+  int evidence() const { return evidence_; }
+
+ private:
+  double like_[kLawShapes];
+  double post_[kLawShapes];
+  float mix_[kLawTable + 1];
+  uint32_t prior_version_ = 0xFFFFFFFFu;
+  int unrefreshed_ = 0;  // observations since the last refresh
+  int evidence_ = 0;
+};
+
+// Refits the prior as the mean posterior of the instruments that have seen
+// at least a few observations, with a little of the uniform weight kept.
+void RefitPrior(LawPrior* prior, CancelLaw* const* laws, int count);
+
+}  // namespace sha::est

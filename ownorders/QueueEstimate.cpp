@@ -1,0 +1,326 @@
+#include "ownorders/QueueEstimate.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+
+#include "orderbook/LevelAccess.h"
+#include "orderbook/PriceTable.h"
+#include "ownorders/MicheRegistry.h"
+#include "ownorders/OrderRecords.h"
+#include "ownorders/RemainVolume.h"
+
+namespace sha::est {
+namespace {
+
+// The market's prior is refit from the instruments' laws after this many
+// observations across the market; the laws move slowly between refits.
+constexpr int kRefitEvery = 1024;
+
+// An instrument whose size book holds fewer orders than this learns the
+// sizes of the queue an order is placed in.
+constexpr double kSeedSizes = 20;
+
+// Bytes of the record's fields that lie wholly within size.
+size_t WholeFields(int32_t size) {
+  static const size_t kEnds[] = {
+      offsetof(SHA_QUEUE_ESTIMATE, located) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, price) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, remain_qty) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, seed_ahead) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, seed_orders) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, ahead) + 8,
+      offsetof(SHA_QUEUE_ESTIMATE, ahead_low) + 8,
+      offsetof(SHA_QUEUE_ESTIMATE, ahead_high) + 8,
+      offsetof(SHA_QUEUE_ESTIMATE, ahead_mean) + 8,
+      offsetof(SHA_QUEUE_ESTIMATE, orders_ahead) + 8,
+      offsetof(SHA_QUEUE_ESTIMATE, back_share) + 8,
+      offsetof(SHA_QUEUE_ESTIMATE, evidence) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, reserved) + 4,
+  };
+  size_t n = 0;
+  for (size_t end : kEnds)
+    if (end <= static_cast<size_t>(size)) n = end;
+  return n;
+}
+
+}  // namespace
+
+bool Estimator::Key::operator==(const Key& o) const {
+  return ord_no == o.ord_no &&
+         std::memcmp(account, o.account, kAccountLen) == 0;
+}
+
+size_t Estimator::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : k.account) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  h = (h ^ static_cast<uint32_t>(k.ord_no)) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+Estimator::Key Estimator::KeyOf(const char* account, int ord_no) {
+  Key k;
+  std::memcpy(k.account, account, kAccountLen);
+  k.ord_no = ord_no;
+  return k;
+}
+
+Estimator::Estimator() = default;
+
+Estimator::~Estimator() { Clear(); }
+
+void Estimator::Clear() {
+  orders_.clear();
+  instruments_.clear();
+  laws_.clear();
+  prior_ = LawPrior();
+  FreeScratch(scratch_);
+  scratch_ = nullptr;
+  arrivals_ = 0;
+  since_refit_ = 0;
+}
+
+void Estimator::SetEnabled(const own::Ledger& l, bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (!on) {
+    Clear();
+    return;
+  }
+  Sync(l, false);
+}
+
+TrackedInstrument* Estimator::InstrumentFor(const own::Ledger& l, int code) {
+  auto it = instruments_.find(code);
+  if (it != instruments_.end()) return it->second.get();
+  if (static_cast<int>(instruments_.size()) >= kEstimateInstruments)
+    return nullptr;
+  auto inst = std::make_unique<TrackedInstrument>();
+  if (const ModuleState* m = own::ModuleOf(l, code)) {
+    inst->vol = m->m_pLast->vol;
+    inst->vol_known = true;
+  }
+  TrackedInstrument* raw = inst.get();
+  laws_.push_back(&raw->law);
+  instruments_.emplace(code, std::move(inst));
+  return raw;
+}
+
+void Estimator::PassCut(const TrackedOrder& t, int64_t qty) {
+  if (qty <= 0) return;
+  auto it = instruments_.find(t.code);
+  if (it == instruments_.end()) return;
+  for (TrackedOrder* x : it->second->orders)
+    if (x != &t && x->seen && x->price == t.price && x->arrival > t.arrival)
+      x->shadow.OwnAheadCut(qty);
+}
+
+void Estimator::Sync(const own::Ledger& l, bool live) {
+  if (!enabled_) return;
+  if (scratch_ == nullptr) {
+    scratch_ = NewScratch();
+    if (scratch_ == nullptr) return;  // no memory: follow nothing yet
+  }
+  for (auto& kv : orders_) kv.second->seen = false;
+  for (int i = 0; i < l.open->Count; ++i) {
+    const auto* rec = static_cast<const SHA_MICHE_INFO*>(l.open->GetItem(i));
+    if (rec == nullptr || IsRefusedCode(rec->code) || rec->price <= 0)
+      continue;
+    const Key key = KeyOf(rec->account, rec->ord_no);
+    const int64_t remaining = std::max(0, rec->che_remn_qty);
+    auto it = orders_.find(key);
+    if (it != orders_.end()) {
+      TrackedOrder& t = *it->second;
+      if (t.seen) continue;  // a second record of the same order
+      t.seen = true;
+      if (remaining < t.own) t.cut = t.own - remaining;
+      t.own = remaining;
+      continue;
+    }
+    if (static_cast<int>(orders_.size()) >= kEstimateOrders) continue;
+    if (InstrumentFor(l, rec->code) == nullptr) continue;
+    auto t = std::make_unique<TrackedOrder>();
+    std::memcpy(t->account, rec->account, kAccountLen);
+    t->ord_no = rec->ord_no;
+    t->code = rec->code;
+    t->price = rec->price;
+    t->own = remaining;
+    t->arrival = ++arrivals_;
+    t->live = live;
+    t->seen = true;
+    orders_.emplace(key, std::move(t));
+  }
+  // Cut orders, and gone ones with what they still held, leave their
+  // queues; the own orders queued behind them lose that from ahead,
+  // knowingly. All are told before any is freed, as the instruments' lists
+  // still name them.
+  for (auto& kv : orders_) {
+    TrackedOrder& t = *kv.second;
+    PassCut(t, t.seen ? t.cut : t.own);
+    t.cut = 0;
+  }
+  for (auto it = orders_.begin(); it != orders_.end();)
+    it = it->second->seen ? std::next(it) : orders_.erase(it);
+  for (auto& kv : instruments_) kv.second->orders.clear();
+  for (auto& kv : orders_) {
+    TrackedOrder* t = kv.second.get();
+    instruments_[t->code]->orders.push_back(t);
+  }
+  for (auto& kv : instruments_) {
+    auto& v = kv.second->orders;
+    std::sort(v.begin(), v.end(), [](const TrackedOrder* a,
+                                     const TrackedOrder* b) {
+      return a->arrival < b->arrival;
+    });
+  }
+}
+
+void Estimator::Fill(const SHA_MICHE_INFO* rec, int qty) {
+  if (!enabled_ || rec == nullptr || qty <= 0) return;
+  auto it = orders_.find(KeyOf(rec->account, rec->ord_no));
+  if (it == orders_.end()) return;
+  TrackedOrder& t = *it->second;
+  auto inst = instruments_.find(t.code);
+  if (inst == instruments_.end()) return;
+  TrackedInstrument& in = *inst->second;
+  const int before = in.law.evidence();
+  t.shadow.Fill(qty, t.own, Context{&in.law, &prior_, &in.sizes, scratch_});
+  NoteEvidence(before, in.law.evidence());
+  t.own = std::max<int64_t>(0, t.own - qty);
+}
+
+void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
+                      int64_t others) {
+  TrackedInstrument& in = *instruments_[t.code];
+  int32_t entries[kDetailCount];
+  int n = 0;
+  bool lump = false;
+  int64_t ahead = others;
+  if (const _sha_index* level = book::LevelOf(m, t.price)) {
+    const int count = book::EntryCount(*level);
+    for (int j = count - 1; j >= 0; --j) entries[n++] = level->detail[j].qty;
+    lump = level->lump_flag != 0;
+    if (!t.live) {
+      // An order the estimate did not see arrive: the seed's position is
+      // the best there is.
+      SHA_REMAIN_ORDER_VOL seed{};
+      if (const SHA_MICHE_INFO* rec = own::FindOpen(l, t.account, t.ord_no))
+        own::QueuedAhead(level, rec, &seed);
+      if (seed.remain_vol >= 0) ahead = std::min<int64_t>(seed.remain_vol, others);
+    }
+  }
+  if (in.sizes.count() < kSeedSizes)
+    for (int j = lump ? 1 : 0; j < n; ++j) in.sizes.Add(entries[j]);
+  t.shadow.Place(ahead, entries, n, lump, in.sizes.Mean());
+}
+
+void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
+  if (!enabled_ || scratch_ == nullptr) return;
+  auto found = instruments_.find(m.m_code);
+  if (found == instruments_.end()) return;
+  TrackedInstrument& in = *found->second;
+  const _sha_packet& hdr = *m.m_pLast;
+  in.vol = hdr.vol;
+  in.vol_known = true;
+  if (in.orders.empty()) return;
+  const int before = in.law.evidence();
+  const Context ctx{&in.law, &prior_, &in.sizes, scratch_};
+  const int shown_levels = std::min(std::max(levels, 0), kQuoteLevels);
+  for (size_t i = 0; i < in.orders.size(); ++i) {
+    TrackedOrder& t = *in.orders[i];
+    int64_t shown = -1;
+    for (int k = 0; k < shown_levels && shown < 0; ++k) {
+      if (hdr.hoga[k].medo_price == t.price) shown = hdr.hoga[k].medo_qty;
+      else if (hdr.hoga[k].mesu_price == t.price) shown = hdr.hoga[k].mesu_qty;
+    }
+    if (shown < 0) continue;  // out of view: nothing learned
+    int64_t after = 0;
+    for (size_t j = i + 1; j < in.orders.size(); ++j)
+      if (in.orders[j]->price == t.price) after += in.orders[j]->own;
+    const int64_t others = std::max<int64_t>(0, shown - t.own - after);
+    if (!t.shadow.placed())
+      Place(l, m, t, others);
+    else
+      t.shadow.Quote(others, ctx);
+  }
+  NoteEvidence(before, in.law.evidence());
+}
+
+void Estimator::AfterTrade(const ModuleState& m) {
+  if (!enabled_) return;
+  auto found = instruments_.find(m.m_code);
+  if (found == instruments_.end()) return;
+  TrackedInstrument& in = *found->second;
+  const _sha_packet& hdr = *m.m_pLast;
+  const int64_t traded = static_cast<int64_t>(hdr.vol) - in.vol;
+  const bool known = in.vol_known;
+  in.vol = hdr.vol;
+  in.vol_known = true;
+  if (!known || traded <= 0) return;
+  for (TrackedOrder* t : in.orders)
+    if (t->price == hdr.price) t->shadow.Trade(traded);
+}
+
+void Estimator::BookReplaced(int code) {
+  auto found = instruments_.find(code);
+  if (found == instruments_.end()) return;
+  TrackedInstrument& in = *found->second;
+  in.vol_known = false;
+  for (TrackedOrder* t : in.orders) {
+    t->shadow = QueueShadow();
+    t->live = false;
+  }
+}
+
+void Estimator::NoteEvidence(int before, int after) {
+  since_refit_ += after - before;
+  if (since_refit_ < kRefitEvery) return;
+  since_refit_ = 0;
+  RefitPrior(&prior_, laws_.data(), static_cast<int>(laws_.size()));
+}
+
+int Estimator::Get(const own::Ledger& l, const char* account, int ord_no,
+                   SHA_QUEUE_ESTIMATE* out) const {
+  int32_t size;
+  std::memcpy(&size, out, sizeof size);
+  if (size < static_cast<int32_t>(offsetof(SHA_QUEUE_ESTIMATE, price)))
+    return -1;
+  SHA_QUEUE_ESTIMATE r;
+  std::memset(&r, 0, sizeof r);
+  r.size = size;
+  r.seed_ahead = r.seed_orders = -1;
+  const SHA_MICHE_INFO* rec = own::FindOpen(l, account, ord_no);
+  if (rec != nullptr) {
+    r.price = rec->price;
+    r.remain_qty = rec->che_remn_qty;
+    if (ModuleState* m = own::ModuleOf(l, rec->code)) {
+      if (const _sha_index* level = book::LevelOf(*m, rec->price)) {
+        SHA_REMAIN_ORDER_VOL seed{};
+        own::QueuedAhead(level, rec, &seed);
+        r.seed_ahead = seed.remain_vol;
+        r.seed_orders = seed.remain_cnt;
+      }
+    }
+    auto it = enabled_ ? orders_.find(KeyOf(account, ord_no)) : orders_.end();
+    if (it != orders_.end() && it->second->shadow.placed()) {
+      const TrackedOrder& t = *it->second;
+      const TrackedInstrument& in = *instruments_.at(t.code);
+      r.located = 1;
+      r.ahead = t.shadow.Median();
+      t.shadow.Range(&r.ahead_low, &r.ahead_high);
+      r.ahead_mean = t.shadow.Mean();
+      r.orders_ahead = t.shadow.OrdersAhead();
+      double post[kLawShapes];
+      in.law.Posterior(prior_, post);
+      const LawShapes& shapes = LawShapes::Get();
+      for (int g = 0; g < kLawShapes; ++g)
+        r.back_share += post[g] * shapes.Mean(g);
+      r.evidence = in.law.evidence();
+    }
+  }
+  std::memcpy(out, &r, WholeFields(size));
+  return r.located;
+}
+
+}  // namespace sha::est

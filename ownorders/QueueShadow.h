@@ -1,0 +1,102 @@
+// The estimate of what stands ahead of one own order: a small cloud of
+// hypotheses (particles) about the order's queue, each a quantity ahead,
+// the known orders still present on either side, and the part of the
+// quantity ahead whose orders were never seen one by one (the lump).
+//
+// What moves it, all from the host's packets and the order's own events:
+// - a trade at the order's price takes from the head, so from what is
+//   ahead; the order's own execution shows when the trade reached it;
+// - new quantity joins behind the order as one known order;
+// - every other decrease is a cancellation. Each hypothesis weighs where
+//   it came from: a known order of exactly that size, a cut of a larger
+//   one, an order of the lump, or one the entries do not show; each with
+//   the chance the instrument's cancellation law gives its position.
+//   Hypotheses that explain the decrease better are kept more often.
+//
+// The cloud never allocates: its size is fixed (kShadowParticles), and so
+// are the known orders on each side (kShadowEntries; further ones are
+// counted in the quantity only).
+#pragma once
+
+#include <cstdint>
+
+#include "ownorders/CancelLaw.h"
+#include "base/Capacity.h"
+#include "ownorders/SizeBook.h"
+
+namespace sha::est {
+
+struct Particle {
+  int64_t ahead = 0;  // quantity ahead of the order
+  int64_t lump = 0;   // of it, quantity whose orders are not known
+  float lump_orders = 0;
+  bool predicted_fill = false;  // a trade should have reached the order
+  uint64_t ahead_known = 0;     // bit j: ahead_[j] still queued
+  uint64_t behind_known = 0;    // bit j: behind_[j] still queued
+};
+
+struct Scratch;  // working space of one cancellation (QueueShadow.cpp)
+
+// What one cancellation is weighed with.
+struct Context {
+  CancelLaw* law;
+  const LawPrior* prior;
+  SizeBook* sizes;
+  Scratch* scratch;
+};
+
+// Working space for Context::scratch, made once per estimator.
+Scratch* NewScratch();
+void FreeScratch(Scratch* s);
+
+class QueueShadow {
+ public:
+  // The order is first seen in its queue: `ahead` stands before it.
+  // entries (head first) is the engine's queue at the price as far as it
+  // covers `ahead`; the head entry is a lump when head_is_lump.
+  void Place(int64_t ahead, const int32_t* entries, int count,
+             bool head_is_lump, double mean_size);
+  bool placed() const { return placed_; }
+
+  // A trade of qty at the order's price.
+  void Trade(int64_t qty);
+  // The order's own execution of qty, own_before its quantity before it.
+  void Fill(int64_t qty, int64_t own_before, const Context& ctx);
+  // A quote showed `others` at the price besides the order and the own
+  // orders queued after it.
+  void Quote(int64_t others, const Context& ctx);
+  // Another own order ahead lost qty by its own cancellation.
+  void OwnAheadCut(int64_t qty);
+
+  double Median() const;
+  double Mean() const;
+  // The 10th and 90th percentiles of the cloud.
+  void Range(double* low, double* high) const;
+  double OrdersAhead() const;
+
+ private:
+  void Arrive(int64_t qty, SizeBook* sizes);
+  void Cancel(int64_t qty, const Context& ctx);
+  void KeepFilled();
+  void Compact();
+  void Sorted(int64_t* out) const;
+
+  bool placed_ = false;
+  bool filled_ = false;  // the first fill has been seen
+  int64_t others_ = 0;   // as of the last quote, less trades since
+  int64_t pending_trade_ = 0, pending_fill_ = 0;
+  int64_t ahead0_ = 0;      // ahead when placed
+  int64_t known_drop_ = 0;  // ahead lost to trades and own cuts since
+  uint32_t events_ = 0;
+  int ahead_count_ = 0, behind_count_ = 0;
+  int32_t ahead_[kShadowEntries] = {};   // known orders ahead, head first
+  int32_t behind_[kShadowEntries] = {};  // known orders behind, oldest first
+  Particle p_[kShadowParticles];
+  // Until the first fill: the cancellations' quantity each shape would
+  // put ahead, and its variance.
+  float cut_mean_[kLawShapes] = {};
+  float cut_var_[kLawShapes] = {};
+  int cuts_ = 0;
+};
+
+}  // namespace sha::est
