@@ -66,8 +66,6 @@ EXPORTS = [
     ("sha_get_detail_by_orderno", _P(R._sha_detail), [c_char_p, c_int]),
     ("sha_get_prv_chegyul_detail", c_int,
      [c_int, c_int, c_int, _P(R._sha_detail)]),
-    ("sha_get_trace_info", _P(R.SHA_TRACE_INFO), [_P(R.SHA_MICHE_INFO)]),
-    ("sha_get_linked_miche", _P(R.SHA_MICHE_INFO), [_P(R._sha_detail)]),
     # Flow watches
     ("sha_io_create", c_int, [c_int, c_int, c_int]),
     ("sha_io_delete", None, [c_int, c_int, c_int]),
@@ -92,6 +90,8 @@ EXPORTS = [
     ("sha_ch_get_power", c_int, [c_int, c_int, c_int, _P(R.SHA_IO_POWER)]),
     ("sha_get_ch_power_ratio", c_int, [c_int, c_int, c_int, c_int]),
     # Additions beyond the host interface
+    ("sha_get_trace_info", _P(R.SHA_TRACE_INFO), [_P(R.SHA_MICHE_INFO)]),
+    ("sha_get_linked_miche", _P(R.SHA_MICHE_INFO), [_P(R._sha_detail)]),
     ("sha_get_queue_estimate", c_int,
      [c_char_p, c_int, _P(R.SHA_QUEUE_ESTIMATE)]),
     ("sha_set_queue_estimate", c_int, [c_int]),
