@@ -37,11 +37,11 @@ struct TrackedOrder {
   int32_t ord_no = 0;
   int32_t code = 0;
   int32_t price = 0;
-  int64_t own = 0;        // remaining quantity, as last booked
-  uint64_t arrival = 0;   // order of arrival among the estimate's orders
-  bool live = false;      // seen arriving: it joined the back of its queue
-  bool seen = false;      // scratch of Sync: still in the registry
-  int64_t cut = 0;        // scratch of Sync: its own cut since the last
+  int64_t own = 0;       // remaining quantity, as last booked
+  uint64_t arrival = 0;  // order of arrival among the estimate's orders
+  bool live = false;     // seen arriving: it joined the back of its queue
+  bool seen = false;     // scratch of Sync: still in the registry
+  int64_t cut = 0;       // scratch of Sync: its own cut since the last
   QueueShadow shadow;
 };
 
@@ -97,6 +97,7 @@ class Estimator {
   static Key KeyOf(const char* account, int ord_no);
 
   TrackedInstrument* InstrumentFor(const own::Ledger& l, int code);
+  void SyncOrders(const own::Ledger& l, bool live);  // may throw bad_alloc
   void Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
              int64_t others);
   // Another own order at t's price, queued ahead of those arriving after

@@ -67,6 +67,7 @@ struct Buffers {
   SHA_POWER power;
   SHA_IO_POWER io_power;
   SHA_DIST_ITEM dist[4];
+  SHA_QUEUE_ESTIMATE estimate;
   // Packets are built before the session: making them allocates.
   _sha_hoga_packet quote[3];
   _sha_fo_hoga_packet fo_quote, fo_trade;
@@ -119,6 +120,12 @@ std::vector<Step> Session() {
       {"sha_create", [] { return sha_create(kStock, nullptr); }, 0},
       {"sha_create fo", [] { return sha_create(kFo, nullptr); }, 0},
       {"sha_is_exist", [] { return sha_is_exist(kStock); }, kSame},
+      {"sha_set_logging",
+       [] {
+         sha_set_logging(kStock, 1, 7, 0);  // 0: no dump file is written
+         return kVoid;
+       },
+       kVoid},
       {"sha_set_debug",
        [] {
          sha_set_debug(kStock, 0);
@@ -157,7 +164,18 @@ std::vector<Step> Session() {
          return kVoid;
        },
        kVoid},
+      {"sha_set_queue_estimate off", [] { return sha_set_queue_estimate(0); },
+       kSame},
+      {"sha_set_queue_estimate on", [] { return sha_set_queue_estimate(1); },
+       kSame},
       {"sha_set_hoga track", [] { return HogaAt(2); }, kVoid},
+      {"sha_get_queue_estimate",
+       [] {
+         g_buf.estimate = SHA_QUEUE_ESTIMATE{};
+         g_buf.estimate.size = sizeof g_buf.estimate;
+         return sha_get_queue_estimate(kAcctA, 4, &g_buf.estimate);
+       },
+       kSame},
       {"sha_set_sise",
        [] {
          _sha_sise_packet t = shatest::Trade(kStock, 90004, 1010, 30);
