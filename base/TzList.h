@@ -56,10 +56,14 @@ class TzList {
   // Slots the list holds storage for; Count never exceeds it.
   int Capacity() const { return capacity_; }
 
-  // Moves with every addition, removal and clearing, so a walk can tell
-  // that the list still holds what it held last time (it wraps after
-  // four billion changes).
-  unsigned Changes() const { return changes_; }
+  // The lowest index whose slot changed (an addition, a removal closing
+  // its gap, a clearing, a sort) since the last MarkSeen, so a walk can
+  // tell which front part still holds what it held last time; Count when
+  // none did.
+  int ChangedFrom() const {
+    return changed_from_ < Count ? changed_from_ : Count;
+  }
+  void MarkSeen() { changed_from_ = Count; }
 
  private:
   bool Grow();
@@ -72,5 +76,5 @@ class TzList {
 
  private:
   int capacity_;
-  unsigned changes_;
+  int changed_from_;
 };

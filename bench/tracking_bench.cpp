@@ -89,16 +89,17 @@ void BM_TrackingOnly(benchmark::State& state) {
 }
 
 // A quote packet while the accepted-order list holds `accepted` records of
-// other instruments, all stamped with their first quote; with waiting != 0
-// one of them waits for a quote that never comes, so every packet walks
-// the whole list, as every packet did before a walk that left none waiting
-// was skipped.
+// other instruments, all stamped with their first quote. With waiting 1
+// the newest one, with 2 the oldest, waits for a quote that never comes:
+// a walk starts at the first record left waiting, so with the oldest
+// waiting every packet walks the whole list, as every packet once did.
 void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
   Setup(0, true);
   TShaEngine& engine = TheEngine();
   engine.ClearList(engine.m_pOrder);
   engine.ClearList(engine.m_pJubsu);
   const int accepted = static_cast<int>(state.range(0));
+  const int waiting = static_cast<int>(state.range(1));
   SHA_REAL_INFO e;
   std::memset(&e, 0, sizeof e);
   std::memcpy(e.account, kAccount, 11);
@@ -107,6 +108,12 @@ void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
   e.price = 5000;
   e.order_qty = e.che_remn_qty = 10;
   e.rcv_time = 100000;
+  if (waiting == 2) {
+    e.code = 10199999;  // an instrument that never quotes
+    e.ord_no = accepted + 1;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
   for (int i = 0; i < accepted; ++i) {
     e.code = 10200000 + i % 500;
     e.ord_no = i + 1;
@@ -114,7 +121,7 @@ void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
     sha_set_jubsu(&e);
   }
   for (int c = 0; c < 500; ++c) engine.InspectSeqNo(10200000 + c, 100001);
-  if (state.range(1) != 0) {
+  if (waiting == 1) {
     e.code = 10199999;  // an instrument that never quotes
     e.ord_no = accepted + 1;
     sha_set_order(&e);
@@ -128,7 +135,7 @@ void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
     flip = !flip;
   }
   state.counters["accepted"] = static_cast<double>(engine.m_pJubsu->Count);
-  state.counters["waiting"] = static_cast<double>(state.range(1));
+  state.counters["waiting"] = waiting;
   engine.ClearList(engine.m_pJubsu);
 }
 
@@ -140,7 +147,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_QuotePacket)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackingOnly)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuoteWithAcceptedOrders)
-    ->ArgsProduct({{0, 1000, 63999}, {0, 1}})
+    ->ArgsProduct({{0, 1000, 63999}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

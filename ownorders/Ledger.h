@@ -18,12 +18,11 @@ class Estimator;
 
 namespace sha::own {
 
-// What the last walk of a timing list found: whether any record was still
-// waiting for its first quote, and the list's change count then. A list
-// unchanged since a walk that left none waiting needs no walk.
+// Where the last walk of a timing list found its first record still
+// waiting for a first quote (its Count then when none was). The records
+// before it, and before the list's first change since, wait no more.
 struct StampMemo {
-  unsigned changes = 0;
-  bool none_waiting = false;
+  int first_waiting = 0;
 };
 
 struct Ledger {

@@ -1,5 +1,7 @@
 #include "ownorders/Tracking.h"
 
+#include <algorithm>
+
 #include "base/Link.h"
 #include "base/LogTexts.h"
 #include "orderbook/LevelAccess.h"
@@ -25,23 +27,25 @@ void LinkAt(ModuleState& module, _sha_index& level, _sha_detail& entry,
 // quote (an inspect_time of 0; of the acceptances only those with a
 // quantity) the time of this one. Every quote of every instrument comes
 // here while the list holds up to 64,000 records, nearly all stamped long
-// ago: a list unchanged since a walk that left none waiting is not walked.
-// Only the engine writes these records, and only here and where it makes
-// them, so nothing else can make one wait again.
+// ago: the walk starts at the first record still waiting last time, or at
+// the list's first change since, whichever is lower. Only the engine
+// writes these records, and only here and where it makes them, so a
+// record once past waiting never waits again.
 void StampList(TzList& list, StampMemo& memo, int code, int time,
                bool need_qty) {
-  if (memo.none_waiting && memo.changes == list.Changes()) return;
-  bool waiting = false;
-  for (int i = 0; i < list.Count; ++i) {
+  const int from = std::min(memo.first_waiting, list.ChangedFrom());
+  int first_waiting = list.Count;
+  for (int i = from; i < list.Count; ++i) {
     auto* rec = static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
     if (rec == nullptr || (need_qty && rec->order_qty <= 0) ||
         rec->inspect_time != 0)
       continue;
     if (rec->code == code) rec->inspect_time = time;
-    waiting = waiting || rec->inspect_time == 0;
+    if (rec->inspect_time == 0 && first_waiting == list.Count)
+      first_waiting = i;
   }
-  memo.changes = list.Changes();
-  memo.none_waiting = !waiting;
+  memo.first_waiting = first_waiting;
+  list.MarkSeen();
 }
 
 }  // namespace

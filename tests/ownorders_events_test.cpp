@@ -331,9 +331,10 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
 }
 
 // A quote stamps the waiting records of its own code, in both timing lists,
-// whatever walks before it found: a walk that left none waiting is skipped
-// only while the list is unchanged, and records of other codes keep theirs
-// waiting. An acceptance without quantity never waits.
+// whatever walks before it found, and records of other codes keep waiting:
+// a walk starts no later than the first record left waiting last time, nor
+// than the list's first change since. An acceptance without quantity never
+// waits.
 TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   TShaEngine& e = TheEngine();
   auto sent_time = [&](int i) {
@@ -376,9 +377,15 @@ TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   send(10, kOtherCode);
   accept(203, 10, kOtherCode);
   ASSERT_EQ(e.m_pJubsu->Count, 3);
-  e.InspectSeqNo(kOtherCode, 100008);
-  EXPECT_EQ(accepted_time(1), 100006);
-  EXPECT_EQ(accepted_time(2), 100008);
+  e.InspectSeqNo(kCode, 100008);  // 203 is the first waiting
+  // The event of 201 takes its record: 203 moves ahead of where the last
+  // walk found it waiting, and is still found.
+  SHA_REAL_INFO event = Accept(201, 5000, 10, 100009);
+  EXPECT_EQ(e.UpdateJubsuByRealData(&event), 100006);
+  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  e.InspectSeqNo(kOtherCode, 100010);
+  EXPECT_EQ(accepted_time(0), 0);
+  EXPECT_EQ(accepted_time(1), 100010);
 }
 
 // Each acceptance answers the oldest order still sent, with that order's
