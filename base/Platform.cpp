@@ -1,5 +1,6 @@
 #include "base/Platform.h"
 
+#include <cstdlib>
 #include <ctime>
 
 #if defined(_WIN32)
@@ -54,5 +55,22 @@ int LocalTimeHHMMSS() {
 #endif
   return local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec;
 }
+
+long long MonotonicMillis() {
+#if defined(_WIN32)
+  return static_cast<long long>(GetTickCount64());
+#else
+#if defined(CLOCK_MONOTONIC_COARSE)
+  const clockid_t id = CLOCK_MONOTONIC_COARSE;
+#else
+  const clockid_t id = CLOCK_MONOTONIC;
+#endif
+  timespec now{};
+  clock_gettime(id, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#endif
+}
+
+const char* Environment(const char* name) { return std::getenv(name); }
 
 }  // namespace sha::platform

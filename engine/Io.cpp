@@ -2,6 +2,7 @@
 
 #include "base/Capacity.h"
 #include "base/Log.h"
+#include "base/Recording.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/IoQueries.h"
@@ -38,6 +39,7 @@ int SummaryRatio(int (*ratio)(ModuleState*, int, int, HostHandle), int code,
 }  // namespace
 
 int Create(int code, int filter, int handle) {
+  capture::IoCreate(code, filter, handle);
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kIoCreateError, code, filter, handle);
     return -1;
@@ -54,6 +56,7 @@ int Create(int code, int filter, int handle) {
 }
 
 void Delete(int code, int filter, int handle) {
+  capture::IoDelete(code, filter, handle);
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kIoDeleteError, code, filter, handle);
     return;
@@ -106,6 +109,7 @@ int ChPowerRatio(int code, int filter, int level_cnt, int handle) {
 }
 
 void Set(int code, int filter, int count, SHA_EVENT* events) {
+  capture::IoSet(code, filter, count, events);
   if (IsRefusedCode(code)) return;
   if (TStockHogaModule* m = ModuleOf(code))
     flow::ReplayEvents(*m, filter, count, events);

@@ -2,6 +2,8 @@
 // initialisation and destroyed by the finalisation that balances it.
 #include <new>
 
+#include "base/Recording.h"
+#include "engine/RecordingStart.h"
 #include "engine/ShaEngine.h"
 
 namespace {
@@ -9,13 +11,18 @@ namespace {
 alignas(TShaEngine) unsigned char g_storage[sizeof(TShaEngine)];
 int g_load_count = 0;
 
+// A recording the environment asks for starts with the engine, and any
+// recording is written out before the engine goes.
 void Load() {
-  if (g_load_count++ == 0) new (g_storage) TShaEngine();
+  if (g_load_count++ != 0) return;
+  new (g_storage) TShaEngine();
+  sha::capture::StartFromEnvironment();
 }
 
 void Unload() {
-  if (g_load_count > 0 && --g_load_count == 0)
-    reinterpret_cast<TShaEngine*>(g_storage)->~TShaEngine();
+  if (g_load_count <= 0 || --g_load_count != 0) return;
+  sha::capture::Stop();
+  reinterpret_cast<TShaEngine*>(g_storage)->~TShaEngine();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "base/Capacity.h"
 #include "base/Log.h"
+#include "base/Recording.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
@@ -19,6 +20,7 @@ int IsExist(int code) {
 }
 
 int Create(int code, _sha_data* block) {
+  capture::Create(code, block);
   TShaEngine& engine = TheEngine();
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kCreateCodeError, code);
@@ -48,6 +50,7 @@ int Create(int code, _sha_data* block) {
 }
 
 int CreateByHandle(int code, int handle) {
+  capture::CreateByHandle(code, handle);
   TShaEngine& engine = TheEngine();
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kCreateByHandleError, code, handle);
@@ -66,6 +69,7 @@ int CreateByHandle(int code, int handle) {
 }
 
 int Delete(int code) {
+  capture::Delete(code);
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kDeleteError, code);
     return 0;
@@ -75,6 +79,7 @@ int Delete(int code) {
 }
 
 int DeleteByHandle(int code, int handle) {
+  capture::DeleteByHandle(code, handle);
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kDeleteByHandleError, code, handle);
     return -1;
@@ -84,6 +89,7 @@ int DeleteByHandle(int code, int handle) {
 }
 
 int DeleteAllByHandle(int handle) {
+  capture::DeleteAllByHandle(handle);
   ShaLogWrite(text::kDeleteAllByHandle, handle);
   return TheEngine().DeleteSHAModule(HandleFromInt(handle));
 }
@@ -99,6 +105,7 @@ int IsExistByHandle(int code, int handle) {
 }
 
 int CreateDummy(int code) {
+  capture::CreateDummy(code);
   if (IsRefusedCode(code) || TheEngine().CreateSHAModule(code) == nullptr) {
     ShaLogWrite(text::kCreateDummyError, code);
     return 0;
@@ -108,6 +115,7 @@ int CreateDummy(int code) {
 }
 
 void Set(int code, _sha_data* block) {
+  capture::Set(code, block);
   TShaEngine& engine = TheEngine();
   if (IsRefusedCode(code) || block == nullptr) return;
   TStockHogaModule* module = engine.GetSHAModule(code);

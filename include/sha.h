@@ -825,6 +825,31 @@ SHA_EXPORT int sha_get_queue_estimate(const char* account, int ord_no,
  * again starts from the seed's positions of the orders already open. */
 SHA_EXPORT int sha_set_queue_estimate(int flag);
 
+/* Recording the host's calls into a capture file (the format of
+ * sha_capture.h), which sha-replay replays. Off until sha_capture_start, or
+ * until the library is loaded with SHA_CAPTURE=FILE in the environment.
+ * While it runs, every call a capture holds (registry, packets, own-order
+ * events and lists, watch registrations and sha_io_set) is appended before
+ * the engine acts on it. A recording started mid-session opens with the
+ * state of every module, registration, watch and open order, written as
+ * the calls that build it. The file is a capture at every moment: records
+ * are written whole, at least once a second while calls come, and at stop
+ * or unload. A file that already holds data is never overwritten; nothing
+ * else is written but one debug-log line when a recording is refused or
+ * stops on a fault (a full disk, a write error), after which the engine
+ * goes on unrecorded. */
+/* 1 when recording into path has begun; 0 for a null or empty path, a file
+ * that exists and is not empty, one that cannot be made or written, or a
+ * recording already running (which goes on): sha_capture_error() says why. */
+SHA_EXPORT int sha_capture_start(const char* path);
+/* Writes out and closes the recording: 1, or 0 when none was running or its
+ * last write failed (the file then ends at its last whole record). */
+SHA_EXPORT int sha_capture_stop(void);
+/* Why the last start was refused or the last recording stopped on a fault,
+ * the file named first; "" when neither. Valid until the next
+ * sha_capture_start. */
+SHA_EXPORT const char* sha_capture_error(void);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release artefacts of the four targets and collects them in
 # dist/<target>/: the library (with the import library and .def file on
-# Windows), the header, the CMake package, the pkg-config file and the
+# Windows), the headers, the CMake package, the pkg-config file and the
 # example host; dist/SHA256SUMS holds a checksum of every file.
 # Usage: bash scripts/dist.sh
 set -euo pipefail

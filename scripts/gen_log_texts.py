@@ -74,6 +74,9 @@ TEXTS = [
     ("kBlank", " "),
     ("kClearMiche", "***** [ClearMiche] account[%.*s] m_pMiche->Count[%d] org_list_cnt[%d]"),
     ("kPresumeNoLevel", "[FindPresumptioSeqNo] hi == NULL [price = %d]"),
+    # recording of the host's calls
+    ("kCaptureRefused", "[sha_capture_start] not recording: %s"),
+    ("kCaptureStopped", "[sha_capture] recording stopped: %s"),
     # state dump
     ("kDumpPowerHeader", "\n===[ 세  력 ]=========================================================================\n"),
     ("kDumpLevel", "[ %8d %3d ]\t"),

@@ -1,8 +1,9 @@
-/* The public header as a C99 host sees it. */
+/* The public headers as a C99 host sees them. */
 #include <stdio.h>
 #include <string.h>
 
 #include "sha.h"
+#include "sha_capture.h"
 
 int main(void) {
   _sha_data* block;
@@ -26,6 +27,8 @@ int main(void) {
   if (sha_get_queue_estimate("00000000001", 1, &est) != -1) return 10;
   if (sha_set_queue_estimate(0) != 1 || sha_set_queue_estimate(1) != 0)
     return 11;
+  if (sha_capture_stop() != 0 || sha_capture_error()[0] != '\0') return 12;
+  if (sizeof(SHA_CAPTURE_RECORD) != 8 || SHA_CAPTURE_HOGA != 10) return 13;
   printf("C host ok\n");
   return 0;
 }

@@ -1,34 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Output {
-  std::string out;
-  int status = -1;
-};
-
-Output Sh(const std::string& cmd) {
-  Output r;
-  std::FILE* p = popen((cmd + " 2>stderr.txt").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using shatest::Has;
+using shatest::Output;
+using shatest::Sh;
 
 TEST(ReplayReport, BuiltInSessionReportsEveryInstrumentAndTheAccuracy) {
   shatest::ScopedTempDir dir;

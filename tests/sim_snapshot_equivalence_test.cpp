@@ -18,6 +18,7 @@
 #include "engine/StockHogaModule.h"
 #include "sha.h"
 #include "sim/Simulator.h"
+#include "support/CaptureCalls.h"
 #include "support/EngineInvariants.h"
 #include "support/FreshEngine.h"
 
@@ -55,68 +56,8 @@ T Payload(const Record& r, std::size_t at = 0) {
 }
 
 void Replay(const Record& r) {
-  const int a = r.payload.size() >= 4 ? Payload<int>(r) : 0;
-  const int b = r.payload.size() >= 8 ? Payload<int>(r, 4) : 0;
-  switch (r.kind) {
-    case Kind::kCreate:
-      sha_create(a, nullptr);
-      break;
-    case Kind::kCreateByHandle:
-      sha_create_by_handle(a, b);
-      break;
-    case Kind::kDelete:
-      sha_delete(a);
-      break;
-    case Kind::kDeleteByHandle:
-      sha_delete_by_handle(a, b);
-      break;
-    case Kind::kDeleteAllByHandle:
-      sha_delete_all_by_handle(a);
-      break;
-    case Kind::kCreateDummy:
-      sha_create_dummy(a);
-      break;
-    case Kind::kHoga: {
-      auto p = Payload<_sha_hoga_packet>(r);
-      sha_set_hoga(&p);
-      break;
-    }
-    case Kind::kSise: {
-      auto p = Payload<_sha_sise_packet>(r);
-      sha_set_sise(&p);
-      break;
-    }
-    case Kind::kFoHoga:
-    case Kind::kFoSise: {
-      auto p = Payload<_sha_fo_hoga_packet>(r);
-      (r.kind == Kind::kFoHoga ? sha_set_fo_hoga : sha_set_fo_sise)(&p);
-      break;
-    }
-    case Kind::kReal:
-    case Kind::kOrder:
-    case Kind::kJubsu: {
-      auto e = Payload<SHA_REAL_INFO>(r);
-      (r.kind == Kind::kReal    ? sha_set_real
-       : r.kind == Kind::kOrder ? sha_set_order
-                                : sha_set_jubsu)(&e);
-      break;
-    }
-    case Kind::kMiche: {
-      const int n = Payload<int>(r, 11);
-      std::vector<SHA_MICHE_INFO> list(n > 0 ? n : 0);
-      for (int i = 0; i < n; ++i)
-        list[i] = Payload<SHA_MICHE_INFO>(r, 15 + 80 * i);
-      sha_set_miche(reinterpret_cast<const char*>(r.payload.data()), n,
-                    list.data());
-      break;
-    }
-    case Kind::kClearMiche:
-      sha_clear_miche(reinterpret_cast<const char*>(r.payload.data()));
-      break;
-    default:
-      ADD_FAILURE() << "record kind " << static_cast<int>(r.kind)
-                    << " not replayed";
-  }
+  shatest::MakeCall(
+      shatest::Call{static_cast<std::uint32_t>(r.kind), r.payload});
 }
 
 // The block without its own-order links, which name records of one engine.

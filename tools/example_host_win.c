@@ -1,11 +1,17 @@
 /* A Windows host: loads sha.dll with LoadLibrary as a front-end does,
  * registers two instruments, feeds a few quotes and reads a level back.
- * Exits non-zero when the library misbehaves, so the tests can run it. */
+ * Exits non-zero when the library misbehaves, so the tests can run it.
+ * Usage: sha-example-loadlibrary [DLL [CAPTURE]]. With CAPTURE the session
+ * is recorded into that file through sha_capture_start; with
+ * SHA_CAPTURE=FILE in the environment the library records it from its load
+ * on its own. Either way the file is checked once the library is unloaded. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
 #include "sha.h"
+#include "sha_capture.h"
 
 typedef int (*code_fn)(int);
 typedef int (*pair_fn)(int, int);
@@ -13,6 +19,13 @@ typedef int (*list_fn)(int, int*);
 typedef _sha_data* (*get_fn)(int);
 typedef void (*hoga_fn)(_sha_hoga_packet*);
 typedef _sha_index* (*price_fn)(int, int);
+typedef int (*start_fn)(const char*);
+typedef int (*stop_fn)(void);
+typedef const char* (*error_fn)(void);
+
+/* The calls of one session that a capture holds: three registrations,
+ * three quotes, two deletions. */
+#define SESSION_CALLS 8
 
 static FARPROC need(HMODULE lib, const char* name) {
   FARPROC f = GetProcAddress(lib, name);
@@ -61,6 +74,38 @@ static int feed_and_read(HMODULE lib, int code) {
   return 0;
 }
 
+/* The capture is whole and holds the session's calls, in order. */
+static int check_capture(const char* path) {
+  static const uint32_t kinds[SESSION_CALLS] = {
+      SHA_CAPTURE_CREATE_BY_HANDLE, SHA_CAPTURE_CREATE_BY_HANDLE,
+      SHA_CAPTURE_CREATE_BY_HANDLE, SHA_CAPTURE_HOGA,
+      SHA_CAPTURE_HOGA,             SHA_CAPTURE_HOGA,
+      SHA_CAPTURE_DELETE_BY_HANDLE, SHA_CAPTURE_DELETE_BY_HANDLE};
+  SHA_CAPTURE_HEADER head;
+  SHA_CAPTURE_RECORD rec;
+  int n = 0;
+  FILE* f = fopen(path, "rb");
+  if (f == NULL) {
+    fprintf(stderr, "no capture in %s\n", path);
+    return 1;
+  }
+  if (fread(&head, sizeof head, 1, f) != 1 || head.magic != SHA_CAPTURE_MAGIC ||
+      head.version != SHA_CAPTURE_VERSION) {
+    fclose(f);
+    fprintf(stderr, "%s is not a capture\n", path);
+    return 1;
+  }
+  while (fread(&rec, sizeof rec, 1, f) == 1) {
+    if (n >= SESSION_CALLS || rec.kind != kinds[n] ||
+        fseek(f, (long)rec.length, SEEK_CUR) != 0)
+      break;
+    ++n;
+  }
+  fclose(f);
+  printf("recorded %d calls into %s\n", n, path);
+  return n == SESSION_CALLS ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "sha.dll";
   HMODULE lib = LoadLibraryA(path);
@@ -83,6 +128,15 @@ int main(int argc, char** argv) {
       !get)
     return 1;
   printf("loaded %s (%d-bit)\n", path, (int)(sizeof(void*) * 8));
+  if (argc > 2) {
+    start_fn start = (start_fn)(void*)need(lib, "sha_capture_start");
+    error_fn error = (error_fn)(void*)need(lib, "sha_capture_error");
+    if (start == NULL || error == NULL) return 8;
+    if (start(argv[2]) != 1) {
+      printf("not recording: %s\n", error());
+      return 8;
+    }
+  }
   for (i = 0; i < 2; ++i) {
     if (create_by_handle(codes[i], 1) != 1) return 2;
   }
@@ -97,7 +151,16 @@ int main(int argc, char** argv) {
   if (delete_by_handle(codes[0], 1) != 1 ||
       delete_by_handle(codes[0], 2) != 2 || is_exist(codes[0]) != 0)
     return 4;
+  if (argc > 2) {
+    stop_fn stop = (stop_fn)(void*)need(lib, "sha_capture_stop");
+    if (stop == NULL || stop() != 1) return 8;
+  }
   if (!FreeLibrary(lib)) return 5;
+  /* Unloading wrote out a recording SHA_CAPTURE asked for. */
+  if (argc > 2 && check_capture(argv[2]) != 0) return 9;
+  if (argc <= 2 && getenv("SHA_CAPTURE") != NULL &&
+      check_capture(getenv("SHA_CAPTURE")) != 0)
+    return 9;
   /* A second load builds a fresh engine: nothing registered survives. */
   lib = LoadLibraryA(path);
   if (lib == NULL) return 6;

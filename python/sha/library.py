@@ -95,6 +95,10 @@ EXPORTS = [
     ("sha_get_queue_estimate", c_int,
      [c_char_p, c_int, _P(R.SHA_QUEUE_ESTIMATE)]),
     ("sha_set_queue_estimate", c_int, [c_int]),
+    # recording the calls
+    ("sha_capture_start", c_int, [c_char_p]),
+    ("sha_capture_stop", c_int, []),
+    ("sha_capture_error", c_char_p, []),
 ]
 
 LIBRARY_ENV = "SHA_LIBRARY"

@@ -600,6 +600,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string dir =
       std::string(tmp != nullptr ? tmp : "/tmp") + "/sha_api_fuzz.XXXXXX";
   if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
+  // Every call also passes through the recorder, into the null device, so
+  // its hooks meet every argument the calls can take.
+  if (sha_capture_start("/dev/null") != 1) std::abort();
   return 0;
 }
 

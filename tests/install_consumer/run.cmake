@@ -17,7 +17,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
-foreach(want include/sha.h include/sha_gubun.h shaConfig.cmake shaConfigVersion.cmake
+foreach(want include/sha.h include/sha_capture.h include/sha_gubun.h
+        shaConfig.cmake shaConfigVersion.cmake
         shaTargets.cmake sha.pc libsha.so)
   list(FILTER installed EXCLUDE REGEX "^$")
   set(found FALSE)

@@ -17,8 +17,10 @@ class ScopedTempDir {
   std::string previous_;
 };
 
-// The whole file, or "" when it does not exist.
+// The whole file, or "" when it does not exist: a text file as text (CR LF
+// read back as LF on Windows), a binary file byte for byte.
 std::string ReadFile(const std::string& path);
+std::string ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
 // CP949 bytes as UTF-8 text (empty with a failure mark if not decodable).

@@ -4,52 +4,55 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sha.h"
+#include "sha_capture.h"
+
 namespace shacap {
 
-inline constexpr uint32_t kMagic = 0x50414353u;  // "SCAP" read as bytes
-inline constexpr uint32_t kVersion = 1;
-inline constexpr size_t kFileHeaderSize = 8;
-inline constexpr size_t kRecordHeaderSize = 8;
+// The layout is the library's own (sha_capture.h), which writes captures
+// too; these are its names here.
+inline constexpr uint32_t kMagic = SHA_CAPTURE_MAGIC;
+inline constexpr uint32_t kVersion = SHA_CAPTURE_VERSION;
+inline constexpr size_t kFileHeaderSize = sizeof(SHA_CAPTURE_HEADER);
+inline constexpr size_t kRecordHeaderSize = sizeof(SHA_CAPTURE_RECORD);
 
-// A record's payload is exactly the bytes the host handed to one export, so
-// the numbers must never be reused for another meaning.
+// Each kind's payload is told beside its number in sha_capture.h.
 enum class Kind : uint32_t {
-  kCreate = 1,             // sha_create(code, null): code
-  kCreateWithBlock = 2,    // sha_create(code, block): code, block
-  kCreateByHandle = 3,     // code, handle
-  kDelete = 4,             // code
-  kDeleteByHandle = 5,     // code, handle
-  kDeleteAllByHandle = 6,  // handle
-  kCreateDummy = 7,        // code
-  kSet = 8,                // sha_set(code, block): code, block
-  kHoga = 10,              // _sha_hoga_packet
-  kSise = 11,              // _sha_sise_packet
-  kFoHoga = 12,            // _sha_fo_hoga_packet
-  kFoSise = 13,            // _sha_fo_hoga_packet
-  kReal = 20,              // SHA_REAL_INFO
-  kOrder = 21,             // SHA_REAL_INFO
-  kJubsu = 22,             // SHA_REAL_INFO
-  kMiche = 23,             // account[11], count, count x SHA_MICHE_INFO
-  kClearMiche = 24,        // account[11]
-  kIoCreate = 30,          // code, filter, handle
-  kIoDelete = 31,          // code, filter, handle
-  kIoSet = 32,             // code, filter, count, count x SHA_EVENT
+  kCreate = SHA_CAPTURE_CREATE,
+  kCreateWithBlock = SHA_CAPTURE_CREATE_BLOCK,
+  kCreateByHandle = SHA_CAPTURE_CREATE_BY_HANDLE,
+  kDelete = SHA_CAPTURE_DELETE,
+  kDeleteByHandle = SHA_CAPTURE_DELETE_BY_HANDLE,
+  kDeleteAllByHandle = SHA_CAPTURE_DELETE_ALL_BY_HANDLE,
+  kCreateDummy = SHA_CAPTURE_CREATE_DUMMY,
+  kSet = SHA_CAPTURE_SET,
+  kHoga = SHA_CAPTURE_HOGA,
+  kSise = SHA_CAPTURE_SISE,
+  kFoHoga = SHA_CAPTURE_FO_HOGA,
+  kFoSise = SHA_CAPTURE_FO_SISE,
+  kReal = SHA_CAPTURE_REAL,
+  kOrder = SHA_CAPTURE_ORDER,
+  kJubsu = SHA_CAPTURE_JUBSU,
+  kMiche = SHA_CAPTURE_MICHE,
+  kClearMiche = SHA_CAPTURE_CLEAR_MICHE,
+  kIoCreate = SHA_CAPTURE_IO_CREATE,
+  kIoDelete = SHA_CAPTURE_IO_DELETE,
+  kIoSet = SHA_CAPTURE_IO_SET,
 };
 
-inline constexpr size_t kAccountSize = 11;
-inline constexpr size_t kBlockSize = 181552;
-inline constexpr size_t kHogaSize = 204;
-inline constexpr size_t kSiseSize = 16;
-inline constexpr size_t kFoSize = 184;
-inline constexpr size_t kRealSize = 92;
-inline constexpr size_t kMicheSize = 80;
-inline constexpr size_t kEventSize = 32;
-inline constexpr size_t kMicheHead = kAccountSize + 4;
-inline constexpr size_t kIoSetHead = 12;
+inline constexpr size_t kAccountSize = SHA_CAPTURE_ACCOUNT_SIZE;
+inline constexpr size_t kBlockSize = sizeof(_sha_data);
+inline constexpr size_t kHogaSize = sizeof(_sha_hoga_packet);
+inline constexpr size_t kSiseSize = sizeof(_sha_sise_packet);
+inline constexpr size_t kFoSize = sizeof(_sha_fo_hoga_packet);
+inline constexpr size_t kRealSize = sizeof(SHA_REAL_INFO);
+inline constexpr size_t kMicheSize = sizeof(SHA_MICHE_INFO);
+inline constexpr size_t kEventSize = sizeof(SHA_EVENT);
+inline constexpr size_t kMicheHead = SHA_CAPTURE_MICHE_HEAD;
+inline constexpr size_t kIoSetHead = SHA_CAPTURE_IO_SET_HEAD;
 
-// Longest payload accepted: a block, or an open-order list at the
-// registry's capacity.
-inline constexpr size_t kMaxPayload = kMicheHead + 64000 * kMicheSize;
+// Longest payload accepted: an open-order list at the registry's capacity.
+inline constexpr size_t kMaxPayload = SHA_CAPTURE_MAX_PAYLOAD;
 
 // The fixed payload size of a kind, 0 for an unknown kind. For the two
 // kinds with a count, the size of the part before the repeated items.
