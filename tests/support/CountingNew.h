@@ -15,6 +15,9 @@
 
 namespace shatest {
 
+// Every build counts, the sanitizer builds included.
+inline constexpr bool kCountsNews = true;
+
 // Atomic, so the compiler cannot reason the counts away.
 inline std::atomic<std::size_t> g_news{0};  // calls of operator new
 inline std::atomic<long> g_live{0};  // blocks handed out, not yet deleted
