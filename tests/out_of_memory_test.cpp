@@ -26,6 +26,7 @@
 #include "support/OwnOrderWorld.h"
 #include "support/Packets.h"
 #include "support/StockSession.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ constexpr int kStock = 11000800;
 constexpr int kFo = 41000800;
 constexpr int kOther = 11000900;
 constexpr int kCopy = 11001000;
+// In the test's own temporary directory.
+constexpr char kCapture[] = "session.shacap";
 
 // A call's result where it has none (void exports).
 constexpr int kVoid = 0x7fffffff;
@@ -118,6 +121,12 @@ std::vector<Step> Session() {
   namespace tx = sha::text;
   return {
       {"sha_create", [] { return sha_create(kStock, nullptr); }, 0},
+      {"sha_capture_start",
+       [] {
+         std::remove(kCapture);  // a file with data is never overwritten
+         return sha_capture_start(kCapture);
+       },
+       0},
       {"sha_create fo", [] { return sha_create(kFo, nullptr); }, 0},
       {"sha_is_exist", [] { return sha_is_exist(kStock); }, kSame},
       {"sha_set_logging",
@@ -373,6 +382,8 @@ std::vector<Step> Session() {
       {"sha_delete", [] { return sha_delete(kCopy); }, kSame},
       {"sha_delete with watches and orders", [] { return sha_delete(kStock); },
        kSame},
+      {"sha_capture_stop", [] { return sha_capture_stop(); }, 0},
+      {"sha_capture_error", [] { return *sha_capture_error() == '\0'; }, kSame},
   };
 }
 
@@ -387,7 +398,10 @@ int Call(const Step& s, bool* threw) {
   }
 }
 
-class OutOfMemory : public shatest::FreshEngine {};
+class OutOfMemory : public shatest::FreshEngine {
+ protected:
+  shatest::ScopedTempDir dir_;
+};
 
 TEST_F(OutOfMemory, EveryCallOfASessionFailsCleanlyAtEveryAllocation) {
   BuildPackets();
