@@ -3,15 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <tuple>
 
 #include "base/Capacity.h"
 
 namespace sha {
 
 LinkId LinkTable::IdOf(const void* p) const {
-  auto it = ids_.find(p);
-  return it == ids_.end() ? 0 : it->second;
+  const LinkId* id = ids_.Find(p);
+  return id == nullptr ? 0 : *id;
 }
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -19,15 +18,13 @@ LinkId LinkTable::IdOf(const void* p) const {
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
   LinkId id = static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-  try {
-    ids_[p] = id;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  LinkId* bound = ids_.FindOrAdd(p);
+  if (bound == nullptr) return 0;
+  *bound = id;
   return id;
 }
 
-void LinkTable::Unbind(const void* p) { ids_.erase(p); }
+void LinkTable::Unbind(const void* p) { ids_.Erase(p); }
 
 // With no memory left to queue it, the record is freed at once: its address
 // may then come back sooner than the queue would let it.
@@ -68,13 +65,10 @@ constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
 // at either step leaves the table as it was.
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
-  std::unordered_map<const void*, LinkId>::iterator at;
-  bool fresh = false;
-  try {
-    std::tie(at, fresh) = ids_.emplace(p, 0);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  const std::size_t before = ids_.Size();
+  LinkId* bound = ids_.FindOrAdd(p);
+  if (bound == nullptr) return 0;
+  const bool fresh = ids_.Size() != before;
   std::uint32_t index;
   if (free_.size() > static_cast<std::size_t>(kQuarantinedSlots)) {
     index = free_.front();
@@ -89,23 +83,23 @@ LinkId LinkTable::Bind(const void* p) {
       }
     }
     if (!made) {
-      if (fresh) ids_.erase(at);
+      if (fresh) ids_.Erase(p);
       return 0;
     }
     index = static_cast<std::uint32_t>(slots_.size() - 1);
   }
   slots_[index].p = p;
   LinkId id = (slots_[index].gen << kIndexBits) | (index + 1);
-  at->second = id;
+  *bound = id;
   return id;
 }
 
 // A slot that cannot be queued for reuse, for want of memory, is retired.
 void LinkTable::Unbind(const void* p) {
-  auto it = ids_.find(p);
-  if (it == ids_.end()) return;
-  std::uint32_t index = (it->second & kIndexMask) - 1;
-  ids_.erase(it);
+  const LinkId* id = ids_.Find(p);
+  if (id == nullptr) return;
+  std::uint32_t index = (*id & kIndexMask) - 1;
+  ids_.Erase(p);
   Slot& s = slots_[index];
   s.p = nullptr;
   if (++s.gen >= kGenLimit) return;  // retired for good
@@ -130,13 +124,6 @@ namespace {
 LinkRegistry* g_tables = nullptr;
 
 LinkRegistry& Tables() { return *g_tables; }
-
-// A field's value as a table key, whether it holds a pointer or an id.
-template <typename T>
-LinkId FieldId(T* p) {
-  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
-}
-inline LinkId FieldId(std::uint32_t id) { return id; }
 
 template <typename T>
 T* Make(LinkTable& table) {
@@ -181,7 +168,7 @@ void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 
 SHA_MICHE_INFO* Order(const _sha_detail& entry) {
   return static_cast<SHA_MICHE_INFO*>(
-      Tables().orders.Resolve(FieldId(entry.miche)));
+      Tables().orders.Resolve(FieldValue(entry.miche)));
 }
 
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
@@ -193,6 +180,10 @@ void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec) {
 #endif
 }
 
+LinkId OrderField(const SHA_MICHE_INFO* rec) {
+  return rec == nullptr ? 0 : Tables().orders.IdOf(rec);
+}
+
 bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
   return rec != nullptr && HasLink(entry) && Order(entry) == rec;
 }
@@ -200,7 +191,7 @@ bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec) {
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return nullptr;
   return static_cast<SHA_TRACE_INFO*>(
-      Tables().traces.Resolve(FieldId(rec->trace)));
+      Tables().traces.Resolve(FieldValue(rec->trace)));
 }
 
 void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
@@ -215,7 +206,7 @@ void SetTrace(SHA_MICHE_INFO* rec, const SHA_TRACE_INFO* trace) {
 _sha_data* Block(const SHA_TRACE_INFO* trace) {
   if (trace == nullptr) return nullptr;
   return static_cast<_sha_data*>(
-      Tables().blocks.Resolve(FieldId(trace->hoga_data)));
+      Tables().blocks.Resolve(FieldValue(trace->hoga_data)));
 }
 
 void SetBlock(SHA_TRACE_INFO* trace, const _sha_data* block) {

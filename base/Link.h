@@ -13,9 +13,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
+#include "base/FlatMap.h"
 #include "sha.h"
 
 namespace sha {
@@ -31,7 +31,7 @@ class LinkTable {
   void Unbind(const void* p);
   LinkId IdOf(const void* p) const;  // 0 unless p is live here
   void* Resolve(LinkId id) const;    // null for 0, stale or unknown ids
-  std::size_t Live() const { return ids_.size(); }
+  std::size_t Live() const { return ids_.Size(); }
 #if UINTPTR_MAX == 0xFFFFFFFFu
   // Here a field holds the record's address. Freed at once, that address
   // would soon go to a new record and a stale link would name it, so a
@@ -46,7 +46,7 @@ class LinkTable {
  private:
   // Looking a pointer up never reads the memory it points to, so any
   // pointer a host hands in can be checked.
-  std::unordered_map<const void*, LinkId> ids_;
+  FlatMap<const void*, LinkId> ids_;
 #if UINTPTR_MAX == 0xFFFFFFFFu
   std::deque<void*> retired_;
 #else
@@ -89,11 +89,26 @@ bool IsLiveOrder(const SHA_MICHE_INFO* rec);
 bool BindBlock(_sha_data* block);
 void UnbindBlock(_sha_data* block);
 
+// A field's value as a number, whether it holds a pointer or an id.
+template <typename T>
+inline LinkId FieldValue(T* p) {
+  return static_cast<LinkId>(reinterpret_cast<std::uintptr_t>(p));
+}
+inline LinkId FieldValue(std::uint32_t id) { return id; }
+
 // entry.miche
 SHA_MICHE_INFO* Order(const _sha_detail& entry);  // live record or null
 void SetOrder(_sha_detail& entry, const SHA_MICHE_INFO* rec);  // null clears
 inline bool HasLink(const _sha_detail& entry) { return entry.miche != 0; }
 bool Links(const _sha_detail& entry, const SHA_MICHE_INFO* rec);
+// What entry.miche holds exactly while the entry links rec, or 0 when rec
+// is no live order (then no entry links it): found once, it lets a level be
+// searched for rec by comparing fields, Links(e, rec) being
+// Names(e, OrderField(rec)).
+LinkId OrderField(const SHA_MICHE_INFO* rec);
+inline bool Names(const _sha_detail& entry, LinkId field) {
+  return field != 0 && FieldValue(entry.miche) == field;
+}
 
 // rec.trace
 SHA_TRACE_INFO* Trace(const SHA_MICHE_INFO* rec);  // live trace or null

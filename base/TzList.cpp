@@ -7,7 +7,7 @@
 
 #include "sha.h"
 
-TzList::TzList() : slots(nullptr), Count(0), capacity_(0), changed_from_(0) {}
+TzList::TzList() : slots(nullptr), Count(0), capacity_(0) {}
 
 TzList::~TzList() { ::operator delete(slots); }
 
@@ -18,7 +18,7 @@ int TzList::Add(int key, void* item) { return Add(key, 0, item); }
 int TzList::Add(int key, int key2, void* item) {
   if (Count >= capacity_ && !Grow()) return -1;
   slots[Count] = TzSlot{item, key, key2};
-  if (Count < changed_from_) changed_from_ = Count;
+  ++version_;
   return Count++;
 }
 
@@ -43,16 +43,16 @@ bool TzList::Grow() {
 
 int TzList::Delete(int index) {
   if (index < 0 || index >= Count) return Count;
+  ++version_;
   std::memmove(&slots[index], &slots[index + 1],
                sizeof(TzSlot) * static_cast<std::size_t>(Count - index - 1));
-  if (index < changed_from_) changed_from_ = index;
   return --Count;
 }
 
 void TzList::Clear() {
   for (int i = 0; i < Count; ++i) slots[i] = TzSlot{nullptr, 0, 0};
   Count = 0;
-  changed_from_ = 0;
+  ++version_;
 }
 
 int TzList::Find(int key) const {
@@ -96,11 +96,11 @@ int OrdNo(const TzSlot& s) {
 // quadratic walk; an already ordered list is left as it is.
 int TzList::Sort() {
   if (Count < 2) return 1;
-  changed_from_ = 0;
   bool ordered = true;
   for (int i = 0; i + 1 < Count && ordered; ++i)
     ordered = OrdNo(slots[i]) <= OrdNo(slots[i + 1]);
   if (ordered) return 1;
+  ++version_;
   // Without memory for the copy the exchange sort itself gives the answer.
   std::vector<void*> items;
   try {

@@ -56,14 +56,10 @@ class TzList {
   // Slots the list holds storage for; Count never exceeds it.
   int Capacity() const { return capacity_; }
 
-  // The lowest index whose slot changed (an addition, a removal closing
-  // its gap, a clearing, a sort) since the last MarkSeen, so a walk can
-  // tell which front part still holds what it held last time; Count when
-  // none did.
-  int ChangedFrom() const {
-    return changed_from_ < Count ? changed_from_ : Count;
-  }
-  void MarkSeen() { changed_from_ = Count; }
+  // Moves on with every change of the slots (an addition, a deletion, a
+  // clearing, a sort that moved an Item), so an index kept beside the list
+  // can tell that it missed one.
+  unsigned Version() const { return version_; }
 
  private:
   bool Grow();
@@ -76,5 +72,5 @@ class TzList {
 
  private:
   int capacity_;
-  int changed_from_;
+  unsigned version_ = 0;
 };

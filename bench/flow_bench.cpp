@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/FlowQuotes.h"
+#include "bench/RatioMain.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "sha.h"
@@ -90,6 +92,10 @@ void BM_RealignShifted(benchmark::State& state) {
     m->RealignShaIo(&kos);
     benchmark::ClobberMemory();
   }
+  // The time of one watch's re-alignment.
+  state.counters["per_watch"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   sha_delete(kCode);
 }
 BENCHMARK(BM_RealignShifted)->Arg(1)->Arg(4)->Arg(16);
@@ -201,34 +207,31 @@ BENCHMARK(BM_ChPowerRatio);
 
 // ---- packets ----
 
-// Quotes alternating between two books that differ at a few prices, with a
-// shift of the whole book every eighth packet so levels vanish and arrive.
+// Quotes alternating between two books that differ at every price, with a
+// shift of the whole book every eighth packet so levels vanish and arrive
+// (bench/FlowQuotes.h).
 void BM_QuotePacket(benchmark::State& state) {
-  sha_delete(kCode);
-  sha_create_dummy(kCode);
-  for (int w = 0; w < state.range(0); ++w)
-    sha_io_create(kCode, 100 * (w + 1), 1);
-  _sha_hoga_packet p[16] = {};
-  for (int k = 0; k < 16; ++k) {
-    const int best = 1000 + (k / 8);
-    p[k].code = kCode;
-    p[k].time = 90000 + k;
-    for (int i = 0; i < 10; ++i) {
-      p[k].hoga[i].medo_price = best + i;
-      p[k].hoga[i].mesu_price = best - 1 - i;
-      p[k].hoga[i].medo_qty = 5000 + ((k + i) % 3) * 700;
-      p[k].hoga[i].mesu_qty = 5000 + ((k + 2 * i) % 4) * 400;
-    }
-  }
+  const shabench::FlowQuotes quotes(static_cast<int>(state.range(0)));
   int k = 0;
-  for (auto _ : state) {
-    sha_set_hoga(&p[k]);
-    k = (k + 1) % 16;
-  }
-  sha_delete(kCode);
+  for (auto _ : state) k = quotes.Send(k);
 }
 BENCHMARK(BM_QuotePacket)->Arg(0)->Arg(1)->Arg(4)->Arg(16);
 
+// The same packets when nothing in them is large enough for any watch.
+void BM_QuotePacketQuiet(benchmark::State& state) {
+  const shabench::FlowQuotes quotes(static_cast<int>(state.range(0)), 100000);
+  int k = 0;
+  for (auto _ : state) k = quotes.Send(k);
+}
+BENCHMARK(BM_QuotePacketQuiet)->Arg(1)->Arg(4)->Arg(16);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return shabench::RunWithRatios(argc, argv,
+                                 {{"BM_QuotePacket/1", "BM_QuotePacket/0", 0},
+                                  {"BM_QuotePacket/4", "BM_QuotePacket/0", 2},
+                                  {"BM_QuotePacket/16", "BM_QuotePacket/0", 4},
+                                  {"BM_QuotePacketQuiet/4", "BM_QuotePacket/0", 2},
+                                  {"BM_QuotePacketQuiet/16", "BM_QuotePacket/0", 4}});
+}

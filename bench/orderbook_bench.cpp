@@ -1,169 +1,102 @@
 // Cost of analysing market-data packets on a deep, drifting book: a stock
 // quote, a stock trade and a futures quote, each measured on its own within
-// a realistic stream (about one trade per five quotes, tens to hundreds of
-// entries per level), with no flow watches and no own orders. Every timed
-// region also counts the heap allocations it made; the analyses make none.
+// a realistic stream (bench/StockStream.h), with no flow watches and no own
+// orders; beside them the floor any analysis stands on, and the stock quote
+// with thousands of other instruments registered. Every timed region also
+// counts the heap allocations it made; the analyses make none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <new>
-#include <random>
+#include <cstddef>
 #include <vector>
 
+#include "bench/RatioMain.h"
+#include "bench/StockStream.h"
 #include "sha.h"
 #include "tests/support/CountingNew.h"
 
 namespace {
 
-constexpr int kStockCode = 11223344;
-constexpr int kFoCode = 41223344;
-constexpr int kPackets = 200000;
-constexpr int kWarmup = 20000;
+using shabench::kFoCode;
+using shabench::kStockCode;
+using shabench::Packet;
+using shabench::Send;
+using shabench::Stream;
 
-struct Packet {
-  bool trade;
-  _sha_hoga_packet quote;
-  _sha_sise_packet sise;
-  _sha_fo_hoga_packet fo;
-};
+enum class Timed { kStockQuote, kStockTrade, kFoQuote, kFloor };
 
-// The exchange's book: new orders of 1..100 and cancellations of 1..60
-// arrive at random visible prices, deeper levels shed more, trades take
-// from the best, and the best price wanders.
-class Exchange {
- public:
-  explicit Exchange(int levels) : levels_(levels), rng_(12345) {}
-
-  Packet Next(int code, int time) {
-    Packet p{};
-    if (rng_() % 6 == 0) {
-      const bool buy = rng_() % 2 == 0;
-      const int price = buy ? best_ask_ : best_ask_ - 2;
-      int& q = Qty(price);
-      const int dv = 1 + static_cast<int>(rng_() % (q / 3 + 1));
-      q -= dv;
-      if (q <= 0) q = 40;  // refilled by the next quote
-      vol_ += dv;
-      p.trade = true;
-      p.sise = _sha_sise_packet{code, time, price, vol_};
-      Fill(p.fo, code, time);
-      p.fo.price = price;
-      p.fo.vol = vol_;
-      return p;
-    }
-    if (rng_() % 40 == 0) best_ask_ += (rng_() % 2) ? 1 : -1;
-    for (int k = 0; k < 2; ++k) {
-      const int n = static_cast<int>(rng_() % levels_);
-      const int price = rng_() % 2 ? best_ask_ + n : best_ask_ - 2 - n;
-      int& q = Qty(price);
-      const bool shed = q > 12000 ? rng_() % 10 < 8 : rng_() % 10 < 4;
-      if (shed)
-        q = q > 60 ? q - 1 - static_cast<int>(rng_() % 60) : q;
-      else
-        q += 1 + static_cast<int>(rng_() % 100);
-    }
-    p.trade = false;
-    std::memset(&p.quote, 0, sizeof p.quote);
-    p.quote.code = code;
-    p.quote.time = time;
-    p.quote.vol = vol_;
-    FillLevels(p.quote.hoga);
-    Fill(p.fo, code, time);
-    return p;
-  }
-
- private:
-  int& Qty(int price) {
-    auto it = book_.find(price);
-    if (it == book_.end()) it = book_.emplace(price, 200).first;
-    return it->second;
-  }
-  void FillLevels(_sha_hoga_item* hoga) {
-    for (int i = 0; i < levels_; ++i) {
-      hoga[i].medo_price = best_ask_ + i;
-      hoga[i].medo_qty = Qty(best_ask_ + i);
-      hoga[i].mesu_price = best_ask_ - 2 - i;
-      hoga[i].mesu_qty = Qty(best_ask_ - 2 - i);
+// The least any quote analysis does: take the packet into a record of its
+// own and read the bookkeeping of the 20 levels it shows.
+int Floor(const _sha_hoga_packet& packet, const _sha_index* table) {
+  _sha_hoga_packet kos = packet;
+  benchmark::DoNotOptimize(&kos);
+  int sum = 0;
+  for (const _sha_hoga_item& item : kos.hoga) {
+    for (int price : {item.medo_price, item.mesu_price}) {
+      int lo = 0, hi = 30;  // descending, empty slots last
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (table[mid].price > price)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      if (lo < 30 && table[lo].price == price)
+        sum += table[lo].total_qty + table[lo].hoga_qty + table[lo].hoga_tp;
     }
   }
-  void Fill(_sha_fo_hoga_packet& fo, int code, int time) {
-    std::memset(&fo, 0, sizeof fo);
-    fo.code = code;
-    fo.time = time;
-    fo.vol = vol_;
-    FillLevels(fo.hoga);
-  }
-
-  int levels_;
-  std::mt19937 rng_;
-  std::map<int, int> book_;
-  int best_ask_ = 50001;
-  int vol_ = 0;
-};
-
-const std::vector<Packet>& Stream(int levels) {
-  static std::map<int, std::vector<Packet>> streams;
-  std::vector<Packet>& s = streams[levels];
-  if (s.empty()) {
-    Exchange ex(levels);
-    s.reserve(kPackets);
-    for (int i = 0; i < kPackets; ++i)
-      s.push_back(ex.Next(levels == 10 ? kStockCode : kFoCode, i));
-  }
-  return s;
-}
-
-void Send(const Packet& p, bool fo) {
-  Packet copy = p;
-  if (fo) {
-    if (copy.trade)
-      sha_set_fo_sise(&copy.fo);
-    else
-      sha_set_fo_hoga(&copy.fo);
-  } else if (copy.trade) {
-    sha_set_sise(&copy.sise);
-  } else {
-    sha_set_hoga(&copy.quote);
-  }
+  return sum;
 }
 
 // Feeds the stream from a fresh module, warmed past the first packets, and
-// times only the packets of the wanted kind.
-void Measure(benchmark::State& state, bool fo, bool time_trades) {
+// times only the packets of the wanted kind. The module is registered after
+// every other, so a lookup that walks the registry walks all of it.
+void Measure(benchmark::State& state, Timed timed) {
+  const bool fo = timed == Timed::kFoQuote;
+  const bool trades = timed == Timed::kStockTrade;
   const int code = fo ? kFoCode : kStockCode;
   const std::vector<Packet>& stream = Stream(fo ? 5 : 10);
   std::size_t at = 0;
   auto restart = [&] {
     sha_delete(code);
     sha_create(code, nullptr);
-    for (at = 0; at < kWarmup; ++at) Send(stream[at], fo);
+    for (at = 0; at < shabench::kWarmup; ++at) Send(stream[at], fo);
   };
   restart();
+  const _sha_index* table = sha_get(code)->index;
   double entries = 0;
   int samples = 0;
   std::size_t allocations = 0;
+  int floor_sum = 0;
   for (auto _ : state) {
     while (true) {
       if (at == stream.size()) restart();
-      if (stream[at].trade == time_trades) break;
+      if (stream[at].trade == trades) break;
       Send(stream[at++], fo);
     }
-    Packet copy = stream[at++];
+    Packet copy = stream[at];
     const std::size_t before = shatest::g_news;
     const auto t0 = std::chrono::steady_clock::now();
-    if (fo)
-      sha_set_fo_hoga(&copy.fo);
-    else if (time_trades)
-      sha_set_sise(&copy.sise);
-    else
-      sha_set_hoga(&copy.quote);
+    switch (timed) {
+      case Timed::kStockQuote:
+        sha_set_hoga(&copy.quote);
+        break;
+      case Timed::kStockTrade:
+        sha_set_sise(&copy.sise);
+        break;
+      case Timed::kFoQuote:
+        sha_set_fo_hoga(&copy.fo);
+        break;
+      case Timed::kFloor:
+        floor_sum += Floor(copy.quote, table);
+        break;
+    }
     const auto t1 = std::chrono::steady_clock::now();
     allocations += shatest::g_news - before;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    // The floor leaves the book to the untimed analysis of the same packet.
+    if (timed == Timed::kFloor) Send(stream[at], fo);
+    ++at;
     if ((at & 1023) == 0) {
       // Depth of the visible levels.
       const _sha_packet& h = sha_get(code)->last;
@@ -176,14 +109,30 @@ void Measure(benchmark::State& state, bool fo, bool time_trades) {
       ++samples;
     }
   }
+  benchmark::DoNotOptimize(floor_sum);
   state.counters["entries_per_shown_level"] = samples ? entries / samples : 0;
   state.counters["allocations"] = static_cast<double>(allocations);
   sha_delete(code);
 }
 
-void BM_StockQuote(benchmark::State& state) { Measure(state, false, false); }
-void BM_StockTrade(benchmark::State& state) { Measure(state, false, true); }
-void BM_FoQuote(benchmark::State& state) { Measure(state, true, false); }
+void BM_StockQuote(benchmark::State& s) { Measure(s, Timed::kStockQuote); }
+void BM_StockTrade(benchmark::State& s) { Measure(s, Timed::kStockTrade); }
+void BM_FoQuote(benchmark::State& s) { Measure(s, Timed::kFoQuote); }
+void BM_Floor(benchmark::State& s) { Measure(s, Timed::kFloor); }
+
+// The stock quote with range(0) instruments registered in all, the quoted
+// one last: a front-end at the open registers the whole market.
+void BM_StockQuoteAmongModules(benchmark::State& state) {
+  constexpr int kOtherCodes = 20000001;
+  static int others = 0;
+  const int want = static_cast<int>(state.range(0)) - 1;
+  while (others < want) sha_create_dummy(kOtherCodes + others++);
+  while (others > want) sha_delete(kOtherCodes + --others);
+  Measure(state, Timed::kStockQuote);
+  state.counters["modules"] = static_cast<double>(state.range(0));
+  if (state.range(0) == 64000)
+    while (others > 0) sha_delete(kOtherCodes + --others);
+}
 
 // The whole stream, quotes and trades as they come, without a clock read
 // per packet.
@@ -193,7 +142,7 @@ void BM_StockStream(benchmark::State& state) {
   auto restart = [&] {
     sha_delete(kStockCode);
     sha_create(kStockCode, nullptr);
-    for (at = 0; at < kWarmup; ++at) Send(stream[at], false);
+    for (at = 0; at < shabench::kWarmup; ++at) Send(stream[at], false);
   };
   restart();
   std::size_t allocations = 0;
@@ -220,12 +169,25 @@ void BM_ClockOverhead(benchmark::State& state) {
   }
 }
 
+BENCHMARK(BM_Floor)->UseManualTime();
 BENCHMARK(BM_StockQuote)->UseManualTime();
 BENCHMARK(BM_StockTrade)->UseManualTime();
 BENCHMARK(BM_FoQuote)->UseManualTime();
 BENCHMARK(BM_StockStream);
 BENCHMARK(BM_ClockOverhead)->UseManualTime();
+BENCHMARK(BM_StockQuoteAmongModules)
+    ->UseManualTime()
+    ->Arg(1)
+    ->Arg(2700)
+    ->Arg(64000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return shabench::RunWithRatios(
+      argc, argv,
+      {{"BM_StockQuote", "BM_Floor", 0},
+       {"BM_StockQuoteAmongModules/2700", "BM_StockQuoteAmongModules/1", 1.2},
+       {"BM_StockQuoteAmongModules/64000", "BM_StockQuoteAmongModules/1",
+        1.2}});
+}

@@ -1,68 +1,30 @@
 // What own-order tracking adds to a stock quote packet, with 10, 1,000 and
 // 10,000 registered open orders of which only a few belong to the packet's
-// instrument; with the registry grouped by code and with the plain walk;
-// and a quote packet while thousands of accepted orders await their event.
+// instrument (with the registry grouped by code and with the plain walk);
+// a quote packet while thousands of accepted orders await their event; and
+// after thousands of orders were sent and accepted.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/OwnOrderBook.h"
+#include "bench/RatioMain.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 
 namespace {
 
-constexpr int kCode = 10123400;
-constexpr int kOwnOrders = 5;  // orders of the packet's instrument
-constexpr char kAccount[] = "12345678901";
-
-_sha_hoga_packet Packet(int time, int bump) {
-  _sha_hoga_packet p;
-  std::memset(&p, 0, sizeof p);
-  p.code = kCode;
-  p.time = time;
-  for (int k = 0; k < 10; ++k) {
-    p.hoga[k].medo_price = 5000 + k * 10;
-    p.hoga[k].mesu_price = 4990 - k * 10;
-    p.hoga[k].medo_qty = 1000 + k * 100 + bump;
-    p.hoga[k].mesu_qty = 1000 + k * 100 + bump;
-  }
-  return p;
-}
-
-// A fresh engine state: one traded instrument with a built book, and
-// `orders` open orders, kOwnOrders of them at its prices and the rest
-// spread over instruments that have no module.
-void Setup(int orders, bool indexed) {
-  TShaEngine& engine = TheEngine();
-  sha_delete(kCode);
-  engine.ClearList(engine.m_pMiche);
-  engine.m_micheIndex.SetEnabled(indexed);
-  sha_create(kCode, nullptr);
-  for (int t = 0; t < 20; ++t) {
-    _sha_hoga_packet p = Packet(100000 + t, t * 10);
-    sha_set_hoga(&p);
-  }
-  std::vector<SHA_MICHE_INFO> list(static_cast<std::size_t>(orders));
-  for (int i = 0; i < orders; ++i) {
-    SHA_MICHE_INFO& m = list[static_cast<std::size_t>(i)];
-    std::memset(&m, 0, sizeof m);
-    std::memcpy(m.account, kAccount, 11);
-    const bool own = i < kOwnOrders;
-    m.code = own ? kCode : 10200000 + i % 500;
-    m.ord_no = i + 1;
-    m.price = own ? 5000 + (i % 10) * 10 : 5000;
-    m.order_qty = m.che_remn_qty = 10;
-    m.rcv_time = 100005 + i % 10;
-  }
-  if (orders > 0) sha_set_miche(kAccount, orders, list.data());
-}
+using shabench::kAccount;
+using shabench::kTrackedCode;
+using shabench::TrackedQuote;
+using shabench::Setup;
 
 // Two packets taking turns: each adds or cancels 10 at every price.
 void BM_QuotePacket(benchmark::State& state) {
   Setup(static_cast<int>(state.range(0)), state.range(1) != 0);
-  _sha_hoga_packet a = Packet(100100, 200);
-  _sha_hoga_packet b = Packet(100101, 210);
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 210);
   bool flip = false;
   for (auto _ : state) {
     sha_set_hoga(flip ? &a : &b);
@@ -71,7 +33,7 @@ void BM_QuotePacket(benchmark::State& state) {
   // The levels fill up to their 500 entries as the run goes on, so the
   // walks over them are at their longest.
   state.counters["entries_at_best_ask"] =
-      sha_get_price(kCode, 5000)->detail_cnt;
+      sha_get_price(kTrackedCode, 5000)->detail_cnt;
   state.counters["orders"] = static_cast<double>(state.range(0));
   state.counters["indexed"] = static_cast<double>(state.range(1));
 }
@@ -81,8 +43,8 @@ void BM_TrackingOnly(benchmark::State& state) {
   Setup(static_cast<int>(state.range(0)), state.range(1) != 0);
   TShaEngine& engine = TheEngine();
   for (auto _ : state) {
-    engine.InspectSeqNo(kCode, 100100);
-    engine.SetMySeqNo(kCode);
+    engine.InspectSeqNo(kTrackedCode, 100100);
+    engine.SetMySeqNo(kTrackedCode);
   }
   state.counters["orders"] = static_cast<double>(state.range(0));
   state.counters["indexed"] = static_cast<double>(state.range(1));
@@ -91,8 +53,8 @@ void BM_TrackingOnly(benchmark::State& state) {
 // A quote packet while the accepted-order list holds `accepted` records of
 // other instruments, all stamped with their first quote. With waiting 1
 // the newest one, with 2 the oldest, waits for a quote that never comes:
-// a walk starts at the first record left waiting, so with the oldest
-// waiting every packet walks the whole list, as every packet once did.
+// a walk of the list from its first waiting record would cover all of it
+// with the oldest waiting, as every packet's walk once did.
 void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
   Setup(0, true);
   TShaEngine& engine = TheEngine();
@@ -127,8 +89,8 @@ void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
     sha_set_order(&e);
     sha_set_jubsu(&e);
   }
-  _sha_hoga_packet a = Packet(100100, 200);
-  _sha_hoga_packet b = Packet(100101, 210);
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 210);
   bool flip = false;
   for (auto _ : state) {
     sha_set_hoga(flip ? &a : &b);
@@ -150,6 +112,59 @@ BENCHMARK(BM_QuoteWithAcceptedOrders)
     ->ArgsProduct({{0, 1000, 63999}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
+// The same two packets after range(0) orders were sent (sha_set_order) and
+// accepted (sha_set_jubsu), every hundredth of them in the quoted
+// instrument and the rest spread over instruments without a module: the
+// timing lists keep what a trading day hands them.
+void BM_QuoteAfterSent(benchmark::State& state) {
+  Setup(0, true);
+  TShaEngine& engine = TheEngine();
+  engine.ClearList(engine.m_pOrder);
+  engine.ClearList(engine.m_pJubsu);
+  const int orders = static_cast<int>(state.range(0));
+  for (int i = 0; i < orders; ++i) {
+    SHA_REAL_INFO e;
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(e.account, kAccount, 11);
+    e.code = i % 100 == 0 ? kTrackedCode : 10200000 + i % 500;
+    e.order_gubun = 1;
+    e.org_ord_no = -1;
+    e.ord_no = i + 1;
+    e.price = 5000;
+    e.order_qty = e.che_remn_qty = 10;
+    e.rcv_time = 100005;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 210);
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+  state.counters["sent"] = static_cast<double>(engine.m_pOrder->Count);
+  state.counters["accepted"] = static_cast<double>(engine.m_pJubsu->Count);
+  engine.ClearList(engine.m_pOrder);
+  engine.ClearList(engine.m_pJubsu);
+}
+BENCHMARK(BM_QuoteAfterSent)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return shabench::RunWithRatios(
+      argc, argv,
+      {{"BM_QuotePacket/10/1", "BM_QuotePacket/0/1", 1.3},
+       {"BM_QuotePacket/10000/1", "BM_QuotePacket/0/1", 1.3},
+       {"BM_QuotePacket/10/0", "BM_QuotePacket/0/0", 0},
+       {"BM_QuotePacket/10000/0", "BM_QuotePacket/0/0", 0},
+       {"BM_QuoteAfterSent/1000", "BM_QuoteAfterSent/0", 1.2},
+       {"BM_QuoteAfterSent/10000", "BM_QuoteAfterSent/0", 1.2},
+       {"BM_QuoteAfterSent/64000", "BM_QuoteAfterSent/0", 1.2}});
+}

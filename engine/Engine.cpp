@@ -36,21 +36,24 @@ TShaEngine::~TShaEngine() {
 }
 
 TStockHogaModule* TShaEngine::GetSHAModule(int code) {
-  return static_cast<TStockHogaModule*>(
-      m_pShaModule->GetItem(m_pShaModule->Find(code)));
+  bool held;
+  return m_registryIndex.Module(*m_pShaModule, code, &held);
 }
 
 bool TShaEngine::IsExistsCodeSHA(int code) {
-  return m_pShaModule->Find(code) >= 0;
+  bool held;
+  m_registryIndex.Module(*m_pShaModule, code, &held);
+  return held;
 }
 
 bool TShaEngine::IsExistsCodeSHA(int code, HostHandle handle) {
-  return m_pShaHandle->Find(code, sha::HandleToInt(handle)) >= 0;
+  return m_registryIndex.HasPair(*m_pShaHandle, code, sha::HandleToInt(handle));
 }
 
 TStockHogaModule* TShaEngine::CreateSHAModule(int code) {
-  int at = m_pShaModule->Find(code);
-  if (at >= 0) return static_cast<TStockHogaModule*>(m_pShaModule->GetItem(at));
+  bool held;
+  TStockHogaModule* found = m_registryIndex.Module(*m_pShaModule, code, &held);
+  if (held) return found;
   if (m_pShaModule->IsFull()) return nullptr;
   auto* module = new (std::nothrow) TStockHogaModule(code);
   if (module == nullptr) return nullptr;
@@ -62,6 +65,7 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code) {
     delete module;
     return nullptr;
   }
+  m_registryIndex.ModuleAdded(*m_pShaModule, code, module);
   return module;
 }
 
@@ -69,7 +73,8 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code, HostHandle handle) {
   const int key2 = sha::HandleToInt(handle);
   // A pair whose module was deleted by code names no module; it is given the
   // module made for the code since, if any, never the destroyed one.
-  if (m_pShaHandle->Find(code, key2) >= 0) return GetSHAModule(code);
+  if (m_registryIndex.HasPair(*m_pShaHandle, code, key2))
+    return GetSHAModule(code);
   if (m_pShaHandle->IsFull()) return nullptr;
   const bool made_here = !IsExistsCodeSHA(code);
   TStockHogaModule* module = CreateSHAModule(code);
@@ -80,6 +85,7 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code, HostHandle handle) {
     if (made_here) DeleteSHAModule(code);
     return nullptr;
   }
+  m_registryIndex.PairAdded(*m_pShaHandle, code, key2);
   return module;
 }
 
@@ -89,22 +95,28 @@ void TShaEngine::RemoveModuleAt(int index) {
   m_estimate.BookReplaced(code);
   delete static_cast<TStockHogaModule*>(m_pShaModule->GetItem(index));
   m_pShaModule->Delete(index);
+  m_registryIndex.ModuleRemoved(*m_pShaModule, code);
 }
 
 int TShaEngine::DeleteSHAModule(int code) {
-  int at = m_pShaModule->Find(code);
-  if (at < 0) return 0;
-  RemoveModuleAt(at);
+  if (!IsExistsCodeSHA(code)) return 0;
+  RemoveModuleAt(m_pShaModule->Find(code));
   return 1;
 }
 
+void TShaEngine::RemovePairAt(int index) {
+  const int code = m_pShaHandle->GetKey(index);
+  const int key2 = m_pShaHandle->GetKey2(index);
+  m_pShaHandle->Delete(index);
+  m_registryIndex.PairRemoved(*m_pShaHandle, code, key2);
+}
+
 int TShaEngine::DeleteSHAModule(int code, HostHandle handle) {
-  int at = m_pShaHandle->Find(code, sha::HandleToInt(handle));
-  if (at < 0) return 0;
-  m_pShaHandle->Delete(at);
-  if (m_pShaHandle->Find(code) >= 0) return 1;
-  int module_at = m_pShaModule->Find(code);
-  if (module_at >= 0) RemoveModuleAt(module_at);
+  const int key2 = sha::HandleToInt(handle);
+  if (!m_registryIndex.HasPair(*m_pShaHandle, code, key2)) return 0;
+  RemovePairAt(m_pShaHandle->Find(code, key2));
+  if (m_registryIndex.HasCode(*m_pShaHandle, code)) return 1;
+  if (IsExistsCodeSHA(code)) RemoveModuleAt(m_pShaModule->Find(code));
   return 2;
 }
 
@@ -114,12 +126,10 @@ int TShaEngine::DeleteSHAModule(HostHandle handle) {
   for (int at = m_pShaHandle->FindKey2(key2); at >= 0;
        at = m_pShaHandle->FindKey2(key2)) {
     const int code = m_pShaHandle->GetKey(at);
-    m_pShaHandle->Delete(at);
+    RemovePairAt(at);
     ++removed;
-    if (m_pShaHandle->Find(code) < 0) {
-      int module_at = m_pShaModule->Find(code);
-      if (module_at >= 0) RemoveModuleAt(module_at);
-    }
+    if (!m_registryIndex.HasCode(*m_pShaHandle, code) && IsExistsCodeSHA(code))
+      RemoveModuleAt(m_pShaModule->Find(code));
   }
   return removed;
 }

@@ -18,12 +18,10 @@ ModuleState* ModuleOfCode(void* engine, int code) {
 }  // namespace
 
 own::Ledger LedgerOf(TShaEngine& e) {
-  return own::Ledger{e.m_pOrder,     e.m_pJubsu,
-                     e.m_pMiche,     &e.m_micheIndex,
-                     &e.m_sentStamp, &e.m_acceptedStamp,
-                     &e.m_nMicheSet, &e.m_bDebug,
-                     &ModuleOfCode,  &e,
-                     &e.m_estimate};
+  return own::Ledger{e.m_pOrder,        e.m_pJubsu,        e.m_pMiche,
+                     &e.m_micheIndex,  &e.m_orderWaiting, &e.m_jubsuWaiting,
+                     &e.m_nMicheSet,   &e.m_bDebug,       &ModuleOfCode,
+                     &e,               &e.m_estimate};
 }
 
 }  // namespace sha

@@ -1,6 +1,8 @@
 // Market-data packets from the host to their instrument's module. Each
 // analysis runs under a catch-all guard: a packet that fails is logged and
 // dropped, and the host's call still returns normally.
+#include "engine/PacketDispatch.h"
+
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
 #include "engine/ShaEngine.h"
@@ -23,69 +25,88 @@ constexpr Texts kFoSiseTexts = {sha::text::kUpdateFOSiseNoModule,
                                 sha::text::kUpdateFOSiseNoModuleIndex};
 
 TStockHogaModule* FindModule(TShaEngine& engine, int code, const Texts& t) {
-  const int at = engine.m_pShaModule->Find(code);
-  if (at < 0) {
+  bool held;
+  TStockHogaModule* module =
+      engine.m_registryIndex.Module(*engine.m_pShaModule, code, &held);
+  if (!held) {
     engine.LogWrite(t.no_module, code);
     return nullptr;
   }
-  auto* module =
-      static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(at));
-  if (module == nullptr) engine.LogWrite(t.no_module_at, code, at);
+  if (module == nullptr)
+    engine.LogWrite(t.no_module_at, code, engine.m_pShaModule->Find(code));
   return module;
 }
 
 }  // namespace
 
-void TShaEngine::UpdateHoga(_sha_hoga_packet* packet) {
+namespace sha::dispatch {
+
+void Hoga(TShaEngine& engine, _sha_hoga_packet* packet) {
   if (packet == nullptr) return;
   const int code = packet->code;
-  TStockHogaModule* module = FindModule(*this, code, kHogaTexts);
+  TStockHogaModule* module = FindModule(engine, code, kHogaTexts);
   if (module == nullptr) return;
   try {
     module->AnalysisHoga(packet, 4);
   } catch (...) {
-    LogWrite(sha::text::kHogaException, packet->code, packet->time);
+    engine.LogWrite(sha::text::kHogaException, packet->code, packet->time);
   }
-  InspectSeqNo(code, packet->hoga_time);
-  SetMySeqNo(code);
-  m_estimate.AfterQuote(sha::LedgerOf(*this), *module, sha::kStockLevels);
+  engine.InspectSeqNo(code, packet->hoga_time);
+  engine.SetMySeqNo(code);
+  engine.m_estimate.AfterQuote(sha::LedgerOf(engine), *module,
+                               sha::kStockLevels);
 }
 
-void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
+void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
   if (packet == nullptr) return;
-  TStockHogaModule* module = FindModule(*this, packet->code, kSiseTexts);
+  TStockHogaModule* module = FindModule(engine, packet->code, kSiseTexts);
   if (module == nullptr) return;
   try {
     module->AnalysisSise(packet);
   } catch (...) {
-    LogWrite(sha::text::kSiseException, packet->code, packet->time);
+    engine.LogWrite(sha::text::kSiseException, packet->code, packet->time);
   }
-  m_estimate.AfterTrade(*module);
+  engine.m_estimate.AfterTrade(*module);
 }
 
-void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
+void FoHoga(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   if (packet == nullptr) return;
   const int code = packet->code;
-  TStockHogaModule* module = FindModule(*this, code, kFoHogaTexts);
+  TStockHogaModule* module = FindModule(engine, code, kFoHogaTexts);
   if (module == nullptr) return;
   try {
     module->AnalysisFOHoga(packet);
   } catch (...) {
-    LogWrite(sha::text::kHogaException, packet->code, packet->time);
+    engine.LogWrite(sha::text::kHogaException, packet->code, packet->time);
   }
-  InspectSeqNo(code, packet->hoga_time);
-  SetMySeqNo(code);
-  m_estimate.AfterQuote(sha::LedgerOf(*this), *module, sha::kFoLevels);
+  engine.InspectSeqNo(code, packet->hoga_time);
+  engine.SetMySeqNo(code);
+  engine.m_estimate.AfterQuote(sha::LedgerOf(engine), *module, sha::kFoLevels);
 }
 
-void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
+void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   if (packet == nullptr) return;
-  TStockHogaModule* module = FindModule(*this, packet->code, kFoSiseTexts);
+  TStockHogaModule* module = FindModule(engine, packet->code, kFoSiseTexts);
   if (module == nullptr) return;
   try {
     module->AnalysisFOSise(packet);
   } catch (...) {
-    LogWrite(sha::text::kSiseException, packet->code, packet->time);
+    engine.LogWrite(sha::text::kSiseException, packet->code, packet->time);
   }
-  m_estimate.AfterTrade(*module);
+  engine.m_estimate.AfterTrade(*module);
+}
+
+}  // namespace sha::dispatch
+
+void TShaEngine::UpdateHoga(_sha_hoga_packet* packet) {
+  sha::dispatch::Hoga(*this, packet);
+}
+void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
+  sha::dispatch::Sise(*this, packet);
+}
+void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
+  sha::dispatch::FoHoga(*this, packet);
+}
+void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
+  sha::dispatch::FoSise(*this, packet);
 }

@@ -5,6 +5,7 @@
 #include "base/Export.h"
 #include "base/Link.h"
 #include "base/TzList.h"
+#include "engine/RegistryIndex.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
 #include "ownorders/QueueEstimate.h"
@@ -105,17 +106,24 @@ class SHA_CLASS TShaEngine {
   // Identifiers behind the records' 4-byte link fields.
   sha::LinkRegistry m_links;
 
-  // The open orders grouped by code; regrouped whenever the registry changes.
+  // The open orders by code and by order number, kept beside m_pMiche.
   sha::own::MicheIndex m_micheIndex;
-  // What the last first-quote walks of the timing lists found.
-  sha::own::StampMemo m_sentStamp, m_acceptedStamp;
+  // The timing lists' records waiting for their first quote, by code.
+  sha::own::WaitingIndex m_orderWaiting{false};
+  sha::own::WaitingIndex m_jubsuWaiting{true};
+
+  // What a walk of m_pShaModule and m_pShaHandle would find, by code and
+  // by pair.
+  sha::RegistryIndex m_registryIndex;
 
   // The queue-position estimate beside the queue model (on unless switched
   // off); it reads the books and the registry and changes neither.
   sha::est::Estimator m_estimate;
 
  private:
+  // Removing a slot of either list, and telling the index.
   void RemoveModuleAt(int index);
+  void RemovePairAt(int index);
 };
 
 // The engine in static storage; valid while the library is loaded.

@@ -64,11 +64,25 @@ void PushItem(SHA_IO_LIST* list, int time, int io_tp, int price, int level,
   PushFront(list->io_item, &list->item_cnt, item);
 }
 
+// The lowest filter of the module's watches: a quantity below it reaches
+// no watch, so a level whose quantities all lie below it changes no record
+// and its walk over the watches is skipped. Read afresh for every packet,
+// since a host may have written a filter through a returned pointer.
+int LowestFilter(TzList* list) {
+  int lowest = WatchAt(list, 0)->filter;
+  for (int w = 1; w < list->Count; ++w)
+    if (WatchAt(list, w)->filter < lowest) lowest = WatchAt(list, w)->filter;
+  return lowest;
+}
+
+bool Reaches(int qty, int lowest) { return qty > 0 && qty >= lowest; }
+
 }  // namespace
 
 void RecordPacket(ModuleState& m, _sha_packet* kos) {
   if (kos == nullptr || m.m_pIoList == nullptr || m.m_pIoList->Count == 0)
     return;
+  const int lowest = LowestFilter(m.m_pIoList);
   for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID}) {
     SideLevels news;
     SideLevels cancels;
@@ -76,6 +90,12 @@ void RecordPacket(ModuleState& m, _sha_packet* kos) {
       const int p = SidePrice(kos, side, j);
       _sha_index* level = book::LevelOf(m, p);
       if (level == nullptr) continue;
+      if (level->new_qty > 0 || level->che_qty > 0) news.Add(j, level);
+      if (level->cancel_qty > 0) cancels.Add(j, level);
+      if (!(kos->price == p && Reaches(level->che_qty, lowest)) &&
+          !Reaches(level->new_qty, lowest) &&
+          !Reaches(level->cancel_qty, lowest))
+        continue;
       for (int w = 0; w < m.m_pIoList->Count; ++w) {
         SHA_IO* io = WatchAt(m.m_pIoList, w);
         SHA_IO_PRICE* rec =
@@ -90,8 +110,6 @@ void RecordPacket(ModuleState& m, _sha_packet* kos) {
         if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
           PushFlow(rec, side, kos->time, Neg32(level->cancel_qty));
       }
-      if (level->new_qty > 0 || level->che_qty > 0) news.Add(j, level);
-      if (level->cancel_qty > 0) cancels.Add(j, level);
     }
 
     // One order moved within the side: a new quantity that matches a
@@ -104,16 +122,21 @@ void RecordPacket(ModuleState& m, _sha_packet* kos) {
           continue;
         j_new = news.at[a].j;
         j_cancel = cancels.at[b].j;
-        RecordAmend(m, side, kos, news.at[a].level, cancels.at[b].level, j_new,
-                    j_cancel);
+        if (news.at[a].level->new_qty >= lowest)
+          RecordAmend(m, side, kos, news.at[a].level, cancels.at[b].level,
+                      j_new, j_cancel);
         break;
       }
     }
-    for (int a = 0; a < news.count; ++a)
-      if (news.at[a].j != j_new)
+    for (int a = 0; a < news.count; ++a) {
+      const _sha_index* level = news.at[a].level;
+      if (news.at[a].j != j_new &&
+          (level->che_qty >= lowest || level->new_qty >= lowest))
         RecordNew(m, side, kos, news.at[a].level, news.at[a].j);
+    }
     for (int b = 0; b < cancels.count; ++b)
-      if (cancels.at[b].j != j_cancel)
+      if (cancels.at[b].j != j_cancel &&
+          cancels.at[b].level->cancel_qty >= lowest)
         RecordCancel(m, side, kos, cancels.at[b].level, cancels.at[b].j);
   }
 }

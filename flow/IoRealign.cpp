@@ -24,11 +24,12 @@ bool EmptyFor(const SHA_IO& io, const SHA_IO_PRICE& slot, int price) {
 
 // Strictly falling or rising positive prices are distinct, so the slot at
 // the same index is the first one of its price.
-bool Distinct(const SHA_IO& io) {
+template <class PriceAt>
+bool Distinct(PriceAt price_at) {
   int last = 0;
   int dir = 0;
   for (int j = 0; j < kLevels; ++j) {
-    const int p = io.io_price[j].price;
+    const int p = price_at(j);
     if (p <= 0) continue;
     if (last != 0) {
       const int d = p < last ? -1 : (p > last ? 1 : 0);
@@ -40,22 +41,40 @@ bool Distinct(const SHA_IO& io) {
   return true;
 }
 
-bool AlreadyAligned(const SHA_IO& io, const _sha_index* table) {
+// A watch that matches the table slot by slot holds the table's prices
+// wherever they are positive, and skips the same places; so its prices are
+// distinct exactly when the table's are, which is told once for all the
+// watches (table_distinct).
+bool AlreadyAligned(const SHA_IO& io, const _sha_index* table,
+                    bool table_distinct) {
+  if (!table_distinct) return false;
   for (int j = 0; j < kLevels; ++j) {
     const int p = table[j].price;
     if (p > 0 ? io.io_price[j].price != p : !EmptyFor(io, io.io_price[j], p))
       return false;
   }
-  return Distinct(io);
+  return true;
 }
 
-void Realign(SHA_IO* io, const _sha_index* table) {
-  if (AlreadyAligned(*io, table)) return;
+// The first slot of the price, as SlotIndexOfLevelPrice finds it.
+int FirstHolding(const int (&held)[kLevels], int price) {
+  if (price <= 0) return kNoSource;
+  for (int k = 0; k < kLevels; ++k)
+    if (held[k] == price) return k;
+  return kNoSource;
+}
+
+void Realign(SHA_IO* io, const _sha_index* table, bool table_distinct) {
+  if (AlreadyAligned(*io, table, table_distinct)) return;
+  // The slots' prices side by side: each price of the table is looked up
+  // among them without touching the records.
+  int held[kLevels];
+  for (int k = 0; k < kLevels; ++k) held[k] = io->io_price[k].price;
   int src[kLevels];
   bool pending[kLevels];
   int readers[kLevels + 1] = {};
   for (int j = 0; j < kLevels; ++j) {
-    src[j] = SlotIndexOfLevelPrice(*io, table[j].price);
+    src[j] = FirstHolding(held, table[j].price);
     pending[j] =
         src[j] != j && !(src[j] == kNoSource &&
                          EmptyFor(*io, io->io_price[j], table[j].price));
@@ -102,10 +121,13 @@ void Realign(SHA_IO* io, const _sha_index* table) {
 }  // namespace
 
 void RealignWatches(ModuleState& m, _sha_packet* kos) {
-  if (kos == nullptr || m.m_pIoList == nullptr) return;
+  if (kos == nullptr || m.m_pIoList == nullptr || m.m_pIoList->Count == 0)
+    return;
+  const _sha_index* table = m.m_pIndex;
+  const bool table_distinct = Distinct([table](int j) { return table[j].price; });
   for (int w = 0; w < m.m_pIoList->Count; ++w) {
     auto* io = static_cast<SHA_IO*>(m.m_pIoList->GetItem(w));
-    if (io->code == kos->code) Realign(io, m.m_pIndex);
+    if (io->code == kos->code) Realign(io, table, table_distinct);
   }
 }
 

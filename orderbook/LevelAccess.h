@@ -14,6 +14,23 @@ inline int EntryCount(const _sha_index& level) {
   return level.detail_cnt;
 }
 
+// The table's levels lie 6,044 bytes apart, so what an analysis reads of
+// each (the price in front, the counts behind the entries) sits on lines
+// of its own, and in a market of thousands of instruments those lines are
+// seldom cached. Asking for all of them at once lets the misses overlap
+// instead of coming one after another. A hint to the processor only.
+inline void PrefetchLevels(const _sha_index* table) {
+#if defined(__GNUC__)
+  for (int j = 0; j < kLevelCount; ++j) {
+    __builtin_prefetch(&table[j].price);
+    __builtin_prefetch(&table[j].detail_cnt);
+    __builtin_prefetch(&table[j].hoga_qty);
+  }
+#else
+  (void)table;
+#endif
+}
+
 // Marks every linked own order of the level as no longer located.
 void ReleaseLinks(_sha_index& level);
 

@@ -189,6 +189,7 @@ void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     Log(m, market.code_text, kos->code, m.m_code);
     return;
   }
+  PrefetchLevels(m.m_pIndex);
   AnalyseSide(m, kos, market, kAskSide, hooks);
   AnalyseSide(m, kos, market, kBidSide, hooks);
   if (m.m_pLast->vol < kos->vol) {

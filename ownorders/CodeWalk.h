@@ -9,8 +9,8 @@ namespace sha::own {
 // f must not add or remove registry records.
 template <typename F>
 void ForEachOfCode(const Ledger& l, int code, F&& f) {
-  if (l.by_code->Enabled() && l.by_code->Current(*l.open)) {
-    if (const auto* group = l.by_code->Of(code))
+  if (l.by_code->Enabled() && l.by_code->Serves(*l.open)) {
+    if (const auto* group = l.by_code->Of(code, *l.open))
       for (SHA_MICHE_INFO* rec : *group) f(rec);
     return;
   }
@@ -20,10 +20,12 @@ void ForEachOfCode(const Ledger& l, int code, F&& f) {
   }
 }
 
-// Every mutator of the registry ends here; live when a real-time event
-// made the change, so an order new to the registry has just been queued.
+// Every mutator of the registry ends here, so the index is current before
+// the next quote and tracking allocates nothing; live when a real-time
+// event made the change, so an order new to the registry has just been
+// queued.
 inline void RegistryChanged(const Ledger& l, bool live = false) {
-  l.by_code->Rebuild(*l.open);
+  l.by_code->Sync(*l.open);
   if (l.estimate != nullptr) l.estimate->Sync(l, live);
 }
 

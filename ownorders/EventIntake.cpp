@@ -41,33 +41,20 @@ struct EventTexts {
   char buy_sell_tp[sizeof(SHA_REAL_INFO::buy_sell_tp) + 1];
 };
 
-// Index of the last registry record of the account with that number.
-int FindFromBack(const TzList& list, const char* account, int ord_no) {
-  for (int i = list.Count - 1; i >= 0; --i) {
-    SHA_MICHE_INFO* rec = At(list, i);
-    if (rec != nullptr && rec->ord_no == ord_no && OfAccount(rec, account))
-      return i;
-  }
-  return -1;
+// Releasing an acceptance: slot gone, the index told, freed with its trace.
+void DeleteAcceptedAt(const Ledger& l, int index) {
+  SHA_MICHE_INFO* rec = At(*l.accepted, index);
+  l.accepted->Delete(index);
+  l.accepted_waiting->Removed(*l.accepted, rec);
+  FreeRecord(rec);
 }
 
-// An execution in the same second as the record's last one is taken for
-// that one delivered again, unless the host's own count proves it another
-// fill: what the host reports left is what this fill leaves. Times are
-// whole seconds, so two fills of one order in one second are common; a
-// redelivery reports what is already left, and so is still ignored.
-bool IsNewFill(const SHA_MICHE_INFO& rec, const SHA_REAL_INFO& e) {
-  if (rec.last_che_time != e.rcv_time) return true;
-  const std::int64_t left = std::int64_t{rec.che_remn_qty} - e.che_qty;
-  return e.che_qty > 0 && left == e.che_remn_qty;
-}
-
-// Releasing a registry record: unlinked, freed with its trace, slot gone.
+// Releasing a registry record: unlinked, slot gone, freed with its trace.
 void ReleaseAt(const Ledger& l, int index) {
   SHA_MICHE_INFO* rec = At(*l.open, index);
   Unlocate(l, rec);
+  DeleteOpenAt(l, index);
   FreeRecord(rec);
-  l.open->Delete(index);
 }
 
 }  // namespace
@@ -91,25 +78,23 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
         texts.buy_sell_tp);
     l.open->Sort();
   } else if (chegyul) {
-    for (int i = 0; i < l.open->Count; ++i) {
+    const int i = FindNewFill(l, e);
+    if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
-      if (rec == nullptr || rec->ord_no != e.ord_no ||
-          !OfAccount(rec, e.account) || !IsNewFill(*rec, e))
-        continue;
       if (l.estimate != nullptr) l.estimate->Fill(rec, e.che_qty);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
-      if (rec->che_remn_qty > 0) break;
-      Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code, e.ord_no,
-          e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
-      ReleaseAt(l, i);
-      break;
+      if (rec->che_remn_qty <= 0) {
+        Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code,
+            e.ord_no, e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
+        ReleaseAt(l, i);
+      }
     }
   } else if (IsGubun(e, text::kGubunHwakin) &&
              (e.order_gubun == SHA_ORDER_AMEND ||
               e.order_gubun == SHA_ORDER_CANCEL)) {
     const bool amend = e.order_gubun == SHA_ORDER_AMEND;
-    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
+    const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, at);
       PendOwnCancel(l, event);
@@ -141,7 +126,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
           texts.buy_sell_tp);
     }
   } else if (IsGubun(e, text::kGubunGeobu) && fresh) {
-    const int at = FindFromBack(*l.open, e.account, e.org_ord_no);
+    const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       PendOwnCancel(l, event);
       ReleaseAt(l, at);
@@ -152,9 +137,9 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
 
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (event == nullptr) return;
-  if (FindFromBack(*l.open, event->account, event->ord_no) >= 0) return;
+  if (FindByOrdNo(l, event->account, event->ord_no) != nullptr) return;
   if (event->price == 0) return;
-  Append(*l.open, MakeFromEvent(*event, event->order_qty, time));
+  AppendOpen(l, MakeFromEvent(*event, event->order_qty, time));
   RegistryChanged(l, true);
 }
 
@@ -162,7 +147,8 @@ void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
   capture::Order(event);
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
-  AppendGivingWay(*l.sent, MakeFromEvent(*event, event->che_remn_qty, 0));
+  AppendGivingWay(*l.sent, *l.sent_waiting,
+                  MakeFromEvent(*event, event->che_remn_qty, 0));
 }
 
 // An acceptance answers the oldest order still waiting for one: it takes
@@ -173,10 +159,12 @@ void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   if (event == nullptr || l.sent->Count == 0) return;
   SHA_MICHE_INFO* oldest = At(*l.sent, 0);
   const int s = oldest != nullptr ? oldest->inspect_time : 0;
-  FreeRecord(oldest);
   l.sent->Delete(0);
+  l.sent_waiting->Removed(*l.sent, oldest);
+  FreeRecord(oldest);
   WithdrawOwnCancel(l, event);
-  AppendGivingWay(*l.accepted, MakeFromEvent(*event, event->che_remn_qty, s));
+  AppendGivingWay(*l.accepted, *l.accepted_waiting,
+                  MakeFromEvent(*event, event->che_remn_qty, s));
 }
 
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
@@ -191,8 +179,7 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
           !OfAccount(rec, e.account))
         continue;
       const int r = rec->inspect_time;
-      FreeRecord(rec);
-      l.accepted->Delete(i);
+      DeleteAcceptedAt(l, i);
       return r;
     }
     return 0;
@@ -206,8 +193,7 @@ int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
           (rec->ord_no != e.org_ord_no && rec->ord_no != e.ord_no))
         continue;
       if (rec->order_qty > 0) r = rec->inspect_time;
-      FreeRecord(rec);
-      l.accepted->Delete(i);
+      DeleteAcceptedAt(l, i);
     }
     return r;
   }

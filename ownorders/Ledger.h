@@ -10,6 +10,7 @@
 #include "base/TzList.h"
 #include "orderbook/ModuleState.h"
 #include "ownorders/MicheIndex.h"
+#include "ownorders/WaitingIndex.h"
 #include "sha.h"
 
 namespace sha::est {
@@ -30,10 +31,10 @@ struct Ledger {
   TzList* accepted;  // acceptances (sha_set_jubsu) awaiting their event
   TzList* open;      // the open-order registry, sorted by order number
   MicheIndex* by_code;
-  StampMemo* sent_stamp;      // of sent
-  StampMemo* accepted_stamp;  // of accepted
-  int* loaded;                // set to 1 once an open-order list was loaded
-  const bool* debug;          // the engine's log switch
+  WaitingIndex* sent_waiting;      // records of sent still without a time
+  WaitingIndex* accepted_waiting;  // the same of accepted
+  int* loaded;        // set to 1 once an open-order list was loaded
+  const bool* debug;  // the engine's log switch
   // The module registered under a code, or null.
   ModuleState* (*module_of)(void* owner, int code);
   void* owner;

@@ -1,36 +1,149 @@
 #include "ownorders/MicheIndex.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/TzList.h"
+#include "ownorders/OrderRecords.h"
 
 namespace sha::own {
 
-void MicheIndex::Rebuild(const TzList& registry) {
-  for (auto& group : by_code_) group.second.clear();
-  count_ = -1;
-  try {
-    for (int i = 0; i < registry.Count; ++i) {
-      auto* rec = static_cast<SHA_MICHE_INFO*>(registry.GetItem(i));
-      if (rec != nullptr) by_code_[rec->code].push_back(rec);
-    }
-  } catch (const std::bad_alloc&) {
-    // Groups left half made are never read: the index stays stale, and
-    // walks go through the whole registry until a rebuild succeeds.
+OrderKey MicheIndex::Key(const char* account, int no) {
+  OrderKey k;
+  std::memset(&k, 0, sizeof k);
+  k.no = no;
+  std::memcpy(k.account, account, sizeof k.account);
+  return k;
+}
+
+bool MicheIndex::AddTo(ByKey& map, const OrderKey& key, SHA_MICHE_INFO* rec) {
+  Named* n = map.FindOrAdd(key);
+  if (n == nullptr) return false;
+  // Records come in registry order, so the first stays first.
+  if (n->count++ == 0) n->first = rec;
+  return true;
+}
+
+void MicheIndex::RemoveFrom(ByKey& map, const OrderKey& key,
+                            const SHA_MICHE_INFO* rec) {
+  Named* n = map.Find(key);
+  if (n == nullptr) return;
+  if (--n->count <= 0) {
+    map.Erase(key);
     return;
   }
-  count_ = registry.Count;
+  if (n->first == rec) n->first = nullptr;
+}
+
+bool MicheIndex::Add(SHA_MICHE_INFO* rec) {
+  std::uint32_t* at = group_of_.Find(rec->code);
+  if (at == nullptr) {
+    // The group is had before it is counted, so groups_used_ never passes
+    // the groups there are.
+    try {
+      if (groups_.size() <= groups_used_) groups_.emplace_back();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    at = group_of_.FindOrAdd(rec->code);
+    if (at == nullptr) return false;
+    *at = static_cast<std::uint32_t>(groups_used_++);
+  }
+  try {
+    groups_[*at].push_back(rec);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return AddTo(by_ord_no_, Key(rec->account, rec->ord_no), rec) &&
+         AddTo(by_org_ord_no_, Key(rec->account, rec->org_ord_no), rec);
+}
+
+bool MicheIndex::Fill(const TzList& registry) {
+  group_of_.Clear();
+  for (std::size_t g = 0; g < groups_used_; ++g) groups_[g].clear();
+  groups_used_ = 0;
+  by_ord_no_.Clear();
+  by_org_ord_no_.Clear();
+  for (int i = 0; i < registry.Count; ++i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(registry.GetItem(i));
+    if (rec != nullptr && !Add(rec)) return false;
+  }
+  return true;
+}
+
+void MicheIndex::Rebuild(const TzList& registry) {
+  valid_ = Fill(registry);
+  version_ = registry.Version();
 }
 
 bool MicheIndex::Current(const TzList& registry) {
-  if (count_ != registry.Count) Rebuild(registry);
-  return count_ == registry.Count;
+  if (!valid_ || version_ != registry.Version()) Rebuild(registry);
+  return valid_;
 }
 
-const std::vector<SHA_MICHE_INFO*>* MicheIndex::Of(int code) const {
-  auto it = by_code_.find(code);
-  if (it == by_code_.end() || it->second.empty()) return nullptr;
-  return &it->second;
+void MicheIndex::Sync(const TzList& registry) { Current(registry); }
+
+void MicheIndex::Appended(const TzList& registry, SHA_MICHE_INFO* rec) {
+  if (registry.Version() == version_) return;  // nothing was added
+  const bool follows = valid_ && registry.Version() == version_ + 1 &&
+                       rec != nullptr && registry.Count > 0 &&
+                       registry.GetItem(registry.Count - 1) == rec;
+  valid_ = follows && Add(rec);
+  version_ = registry.Version();
+}
+
+void MicheIndex::Removed(const TzList& registry, SHA_MICHE_INFO* rec) {
+  const bool follows =
+      valid_ && registry.Version() == version_ + 1 && rec != nullptr;
+  version_ = registry.Version();
+  if (!follows) {
+    valid_ = false;
+    return;
+  }
+  if (const std::uint32_t* at = group_of_.Find(rec->code)) {
+    std::vector<SHA_MICHE_INFO*>& group = groups_[*at];
+    auto it = std::find(group.begin(), group.end(), rec);
+    if (it != group.end()) group.erase(it);
+  }
+  RemoveFrom(by_ord_no_, Key(rec->account, rec->ord_no), rec);
+  RemoveFrom(by_org_ord_no_, Key(rec->account, rec->org_ord_no), rec);
+}
+
+const std::vector<SHA_MICHE_INFO*>* MicheIndex::Of(int code,
+                                                   const TzList& registry) {
+  if (!Current(registry)) return nullptr;
+  const std::uint32_t* at = group_of_.Find(code);
+  if (at == nullptr || groups_[*at].empty()) return nullptr;
+  return &groups_[*at];
+}
+
+int MicheIndex::Lookup(ByKey& map, bool by_org, const TzList& registry,
+                       const char* account, int no, SHA_MICHE_INFO** first) {
+  *first = nullptr;
+  if (!Current(registry)) return -1;
+  Named* n = map.Find(Key(account, no));
+  if (n == nullptr) return 0;
+  if (n->first == nullptr) {
+    // The first one was deleted: the next in registry order takes over.
+    for (int i = 0; i < registry.Count && n->first == nullptr; ++i) {
+      auto* rec = static_cast<SHA_MICHE_INFO*>(registry.GetItem(i));
+      if (rec != nullptr && (by_org ? rec->org_ord_no : rec->ord_no) == no &&
+          OfAccount(rec, account))
+        n->first = rec;
+    }
+  }
+  *first = n->first;
+  return n->count;
+}
+
+int MicheIndex::ByOrdNo(const TzList& registry, const char* account,
+                        int ord_no, SHA_MICHE_INFO** first) {
+  return Lookup(by_ord_no_, false, registry, account, ord_no, first);
+}
+
+int MicheIndex::ByOrgOrdNo(const TzList& registry, const char* account,
+                           int ord_no, SHA_MICHE_INFO** first) {
+  return Lookup(by_org_ord_no_, true, registry, account, ord_no, first);
 }
 
 }  // namespace sha::own

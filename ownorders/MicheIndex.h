@@ -1,30 +1,72 @@
-// The open-order registry's records grouped by instrument code, so a quote
-// packet's tracking visits only its own instrument's orders. Each group
-// keeps registry order, so every pass sees the records exactly as a walk
-// of the whole registry would.
+// Constant-time answers to the open-order registry's lookups, kept beside
+// the registry: its records grouped by instrument code, so a quote packet's
+// tracking visits only its own instrument's orders, and found by (account,
+// order number) and by (account, original order number). The registry
+// stays the authority and keeps its order; every answer is the one a walk
+// of it from index 0 gives: a group lists its records in registry order,
+// and where a number names several records the registry is walked.
+//
+// The registry's mutators tell the index of the changes it can follow in
+// place (a record appended, a record deleted) and end by syncing it, so
+// the quote path finds it current and allocates nothing. Any other change
+// (a sort that moved records, a list rebuilt, a change made behind the
+// engine's back) moves the registry's version past the index's, and the
+// next use rebuilds it. Where memory for it cannot be had, lookups walk.
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "base/FlatMap.h"
 #include "sha.h"
 
 class TzList;
 
 namespace sha::own {
 
+// An account's 11 bytes and a number, compared whole.
+struct OrderKey {
+  std::int32_t no;
+  char account[11];
+  char zero;  // keeps the padding byte defined, so keys compare bytewise
+
+  bool operator==(const OrderKey& o) const {
+    return std::memcmp(this, &o, sizeof *this) == 0;
+  }
+};
+
+struct OrderKeyHash {
+  std::uint64_t operator()(const OrderKey& k) const {
+    std::uint64_t a, b;
+    std::memcpy(&a, &k, 8);
+    std::memcpy(&b, reinterpret_cast<const char*>(&k) + 8, 8);
+    return MixBits(a ^ MixBits(b));
+  }
+};
+
 class MicheIndex {
  public:
-  // Regroups the registry; the registry's mutators call it once they are
-  // done, outside the quote path, so tracking itself allocates nothing.
-  // Memory running out leaves the index stale, never throws.
+  // Regroups the registry from scratch.
   void Rebuild(const TzList& registry);
-  // Whether the groups hold the registry; one whose size moved behind the
-  // index's back is regrouped first.
-  bool Current(const TzList& registry);
-  // The records of code in registry order, or null when it has none; read
-  // only while Current.
-  const std::vector<SHA_MICHE_INFO*>* Of(int code) const;
+  // Makes the index current if the registry moved on without it.
+  void Sync(const TzList& registry);
+  // Whether it can answer for the registry as it stands (syncing first).
+  bool Serves(const TzList& registry) { return Current(registry); }
+  // The changes the registry's mutators make, told right after each.
+  void Appended(const TzList& registry, SHA_MICHE_INFO* rec);
+  void Removed(const TzList& registry, SHA_MICHE_INFO* rec);
+
+  // The records of code in registry order, or null when it has none (or
+  // the index cannot serve; the caller then walks the registry).
+  const std::vector<SHA_MICHE_INFO*>* Of(int code, const TzList& registry);
+  // How many records of the account carry the number as ord_no (or as
+  // org_ord_no), and the first of them in registry order; -1 when the
+  // index cannot serve and the caller must walk.
+  int ByOrdNo(const TzList& registry, const char* account, int ord_no,
+              SHA_MICHE_INFO** first);
+  int ByOrgOrdNo(const TzList& registry, const char* account, int ord_no,
+                 SHA_MICHE_INFO** first);
 
   // With the index off every pass walks the whole registry (kept for
   // measuring and for proving both walks agree).
@@ -32,8 +74,29 @@ class MicheIndex {
   bool Enabled() const { return enabled_; }
 
  private:
-  std::unordered_map<int, std::vector<SHA_MICHE_INFO*>> by_code_;
-  int count_ = -1;
+  struct Named {
+    SHA_MICHE_INFO* first;  // null when the first one must be looked up
+    int count;
+  };
+  using ByKey = FlatMap<OrderKey, Named, OrderKeyHash>;
+
+  static OrderKey Key(const char* account, int no);
+  bool Current(const TzList& registry);
+  bool Fill(const TzList& registry);
+  bool Add(SHA_MICHE_INFO* rec);
+  static bool AddTo(ByKey& map, const OrderKey& key, SHA_MICHE_INFO* rec);
+  static void RemoveFrom(ByKey& map, const OrderKey& key,
+                         const SHA_MICHE_INFO* rec);
+  int Lookup(ByKey& map, bool by_org, const TzList& registry,
+             const char* account, int no, SHA_MICHE_INFO** first);
+
+  FlatMap<int, std::uint32_t> group_of_;  // code -> index in groups_
+  std::vector<std::vector<SHA_MICHE_INFO*>> groups_;
+  std::size_t groups_used_ = 0;
+  ByKey by_ord_no_;
+  ByKey by_org_ord_no_;
+  unsigned version_ = 0;
+  bool valid_ = false;
   bool enabled_ = true;
 };
 

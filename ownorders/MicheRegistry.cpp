@@ -1,6 +1,7 @@
 #include "ownorders/MicheRegistry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -138,7 +139,7 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
     }
     rec->inspect_time = rec->rcv_time;
     t->seq_time = rec->rcv_time;
-    Append(*l.open, rec);
+    AppendOpen(l, rec);
   }
   l.open->Sort();
 
@@ -183,25 +184,123 @@ SHA_MICHE_INFO* FindOpen(const Ledger& l, const char* account, int ord_no) {
   return FindByOrdNo(l, account, ord_no);
 }
 
-SHA_MICHE_INFO* FindByOrdNo(const Ledger& l, const char* account, int ord_no) {
-  if (account == nullptr) return nullptr;
-  for (int i = 0; i < l.open->Count; ++i) {
-    SHA_MICHE_INFO* rec = At(*l.open, i);
-    if (rec != nullptr && rec->ord_no == ord_no && OfAccount(rec, account))
-      return rec;
+namespace {
+
+// A record the index named, checked against what it was found by.
+bool Names(const SHA_MICHE_INFO* rec, bool by_org, const char* account,
+           int no) {
+  return rec != nullptr && (by_org ? rec->org_ord_no : rec->ord_no) == no &&
+         OfAccount(rec, account);
+}
+
+SHA_MICHE_INFO* WalkFirst(const TzList& registry, bool by_org,
+                          const char* account, int no) {
+  for (int i = 0; i < registry.Count; ++i) {
+    SHA_MICHE_INFO* rec = At(registry, i);
+    if (Names(rec, by_org, account, no)) return rec;
   }
   return nullptr;
 }
 
+// The only record the index knows for the number: null when there is none
+// or several; *known says whether the index could tell.
+SHA_MICHE_INFO* OnlyOne(const Ledger& l, bool by_org, const char* account,
+                        int no, int* count) {
+  *count = -1;
+  if (!l.by_code->Enabled()) return nullptr;
+  SHA_MICHE_INFO* first = nullptr;
+  *count = by_org ? l.by_code->ByOrgOrdNo(*l.open, account, no, &first)
+                  : l.by_code->ByOrdNo(*l.open, account, no, &first);
+  if (*count == 1 && !Names(first, by_org, account, no)) *count = -1;
+  return *count == 1 ? first : nullptr;
+}
+
+SHA_MICHE_INFO* FindFirst(const Ledger& l, bool by_org, const char* account,
+                          int no) {
+  if (account == nullptr) return nullptr;
+  int count;
+  SHA_MICHE_INFO* only = OnlyOne(l, by_org, account, no, &count);
+  if (count == 0) return nullptr;
+  if (only != nullptr) return only;
+  return WalkFirst(*l.open, by_org, account, no);
+}
+
+// Times are whole seconds, so two fills of one order in one second are
+// common: a same-second execution is another fill when what the host
+// reports left is what this fill leaves. A redelivery reports what is
+// already left, and so is still ignored.
+bool IsNewFill(const SHA_MICHE_INFO& rec, const SHA_REAL_INFO& e) {
+  if (rec.last_che_time != e.rcv_time) return true;
+  const std::int64_t left = std::int64_t{rec.che_remn_qty} - e.che_qty;
+  return e.che_qty > 0 && left == e.che_remn_qty;
+}
+
+// The registry is kept in ascending order number, so a record's slot is
+// looked for there first; the walk covers a registry out of order.
+int SlotOfRecord(const TzList& registry, const SHA_MICHE_INFO* rec) {
+  int lo = 0, hi = registry.Count;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const SHA_MICHE_INFO* m = At(registry, mid);
+    if (m != nullptr && m->ord_no < rec->ord_no)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  for (int i = lo; i < registry.Count; ++i) {
+    const SHA_MICHE_INFO* m = At(registry, i);
+    if (m == rec) return i;
+    if (m == nullptr || m->ord_no != rec->ord_no) break;
+  }
+  for (int i = registry.Count - 1; i >= 0; --i)
+    if (At(registry, i) == rec) return i;
+  return -1;
+}
+
+}  // namespace
+
+SHA_MICHE_INFO* FindByOrdNo(const Ledger& l, const char* account, int ord_no) {
+  return FindFirst(l, false, account, ord_no);
+}
+
 SHA_MICHE_INFO* FindByOrgOrdNo(const Ledger& l, const char* account,
                                int ord_no) {
-  if (account == nullptr) return nullptr;
+  return FindFirst(l, true, account, ord_no);
+}
+
+int FindLastOrdNo(const Ledger& l, const char* account, int ord_no) {
+  int count;
+  const SHA_MICHE_INFO* only = OnlyOne(l, false, account, ord_no, &count);
+  if (count == 0) return -1;
+  if (only != nullptr) return SlotOfRecord(*l.open, only);
+  for (int i = l.open->Count - 1; i >= 0; --i)
+    if (Names(At(*l.open, i), false, account, ord_no)) return i;
+  return -1;
+}
+
+int FindNewFill(const Ledger& l, const SHA_REAL_INFO& e) {
+  int count;
+  const SHA_MICHE_INFO* only = OnlyOne(l, false, e.account, e.ord_no, &count);
+  if (count == 0) return -1;
+  if (only != nullptr)
+    return IsNewFill(*only, e) ? SlotOfRecord(*l.open, only) : -1;
   for (int i = 0; i < l.open->Count; ++i) {
-    SHA_MICHE_INFO* rec = At(*l.open, i);
-    if (rec != nullptr && rec->org_ord_no == ord_no && OfAccount(rec, account))
-      return rec;
+    const SHA_MICHE_INFO* rec = At(*l.open, i);
+    if (Names(rec, false, e.account, e.ord_no) && IsNewFill(*rec, e)) return i;
   }
-  return nullptr;
+  return -1;
+}
+
+bool AppendOpen(const Ledger& l, SHA_MICHE_INFO* rec) {
+  if (!Append(*l.open, rec)) return false;
+  l.by_code->Appended(*l.open, rec);
+  return true;
+}
+
+void DeleteOpenAt(const Ledger& l, int index) {
+  SHA_MICHE_INFO* rec = At(*l.open, index);
+  l.open->Delete(index);
+  l.by_code->Removed(*l.open, rec);
 }
 
 int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out) {

@@ -28,6 +28,23 @@ int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out);
 // Releases the account's records.
 void ClearAccount(const Ledger& l, const char* account);
 
+// Where the index answers, these are constant time; each gives what a walk
+// of the registry from index 0 (FindLastOrdNo: from its end) gives.
+// The slot of the last record of the account with that order number, or -1.
+int FindLastOrdNo(const Ledger& l, const char* account, int ord_no);
+// The slot of the first record of the execution's account and order number
+// that the execution is a new fill of, or -1. An execution in the same
+// second as the record's last one is taken for that one delivered again,
+// unless the host's own count proves it another fill.
+int FindNewFill(const Ledger& l, const SHA_REAL_INFO& e);
+
+// Appends a record to the registry (releasing it when the registry is
+// full), and tells the index.
+bool AppendOpen(const Ledger& l, SHA_MICHE_INFO* rec);
+// Deletes a slot of the registry and tells the index; the record stays the
+// caller's to release.
+void DeleteOpenAt(const Ledger& l, int index);
+
 int CountOpen(const Ledger& l);
 // 1 once a list was loaded, else 0.
 int WasLoaded(const Ledger& l);

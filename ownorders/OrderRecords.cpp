@@ -5,6 +5,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/TzList.h"
+#include "ownorders/WaitingIndex.h"
 
 namespace sha::own {
 
@@ -78,13 +79,17 @@ bool Append(TzList& list, SHA_MICHE_INFO* rec) {
   return false;
 }
 
-bool AppendGivingWay(TzList& list, SHA_MICHE_INFO* rec) {
+bool AppendGivingWay(TzList& list, WaitingIndex& waiting, SHA_MICHE_INFO* rec) {
   if (rec == nullptr) return false;
   if (list.IsFull()) {
-    FreeRecord(static_cast<SHA_MICHE_INFO*>(list.GetItem(0)));
+    auto* oldest = static_cast<SHA_MICHE_INFO*>(list.GetItem(0));
     list.Delete(0);
+    waiting.Removed(list, oldest);
+    FreeRecord(oldest);
   }
-  return Append(list, rec);
+  if (!Append(list, rec)) return false;
+  waiting.Appended(list, rec);
+  return true;
 }
 
 }  // namespace sha::own

@@ -7,6 +7,8 @@ class TzList;
 
 namespace sha::own {
 
+class WaitingIndex;
+
 // A record belongs to an account when its first 11 bytes equal the
 // account's; no terminator is looked for.
 bool SameAccount(const char* a, const char* b);
@@ -38,6 +40,7 @@ bool Append(TzList& list, SHA_MICHE_INFO* rec);
 
 // Appends to a timing list (sent orders, acceptances), where the newest
 // record matters most: when the list is full its oldest record gives way.
-bool AppendGivingWay(TzList& list, SHA_MICHE_INFO* rec);
+// The list's index of waiting records is told of both changes.
+bool AppendGivingWay(TzList& list, WaitingIndex& waiting, SHA_MICHE_INFO* rec);
 
 }  // namespace sha::own

@@ -1,7 +1,5 @@
 #include "ownorders/Tracking.h"
 
-#include <algorithm>
-
 #include "base/Link.h"
 #include "base/LogTexts.h"
 #include "orderbook/LevelAccess.h"
@@ -13,6 +11,41 @@ namespace sha::own {
 namespace {
 
 constexpr long long kCaptureWindowSecs = 10;
+constexpr int kKeptStarts = 16;
+
+// The start of a level's search for an order's time, kept for the length
+// of one Track: tracking changes links only, never an entry's time or the
+// entries in use, so the capture of an order that was just presumed starts
+// where its presumption did without searching the level again.
+class StartMemo {
+ public:
+  int Start(const _sha_index& level, int t, StartKind* kind) {
+    for (int i = 0; i < count_; ++i)
+      if (kept_[i].level == &level && kept_[i].t == t) {
+        *kind = kept_[i].kind;
+        return kept_[i].k;
+      }
+    const int k = StartIndex(level, t, kind);
+    if (count_ < kKeptStarts) kept_[count_++] = Kept{&level, t, k, *kind};
+    return k;
+  }
+
+ private:
+  struct Kept {
+    const _sha_index* level;
+    int t;
+    int k;
+    StartKind kind;
+  };
+  Kept kept_[kKeptStarts];
+  int count_ = 0;
+};
+
+int StartOf(StartMemo* memo, const _sha_index& level, int t,
+            StartKind* kind) {
+  return memo != nullptr ? memo->Start(level, t, kind)
+                         : StartIndex(level, t, kind);
+}
 
 // An order is linked from one entry only: whatever entry held it before
 // lets go, wherever it stands in the level.
@@ -23,30 +56,9 @@ void LinkAt(ModuleState& module, _sha_index& level, _sha_detail& entry,
   link::SetBlock(link::Trace(rec), module.m_pData);
 }
 
-// Gives the records of code in a timing list that wait for their first
-// quote (an inspect_time of 0; of the acceptances only those with a
-// quantity) the time of this one. Every quote of every instrument comes
-// here while the list holds up to 64,000 records, nearly all stamped long
-// ago: the walk starts at the first record still waiting last time, or at
-// the list's first change since, whichever is lower. Only the engine
-// writes these records, and only here and where it makes them, so a
-// record once past waiting never waits again.
-void StampList(TzList& list, StampMemo& memo, int code, int time,
-               bool need_qty) {
-  const int from = std::min(memo.first_waiting, list.ChangedFrom());
-  int first_waiting = list.Count;
-  for (int i = from; i < list.Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
-    if (rec == nullptr || (need_qty && rec->order_qty <= 0) ||
-        rec->inspect_time != 0)
-      continue;
-    if (rec->code == code) rec->inspect_time = time;
-    if (rec->inspect_time == 0 && first_waiting == list.Count)
-      first_waiting = i;
-  }
-  memo.first_waiting = first_waiting;
-  list.MarkSeen();
-}
+void PresumeAt(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module,
+               StartMemo* memo);
+void CaptureAt(SHA_MICHE_INFO* record, ModuleState* module, StartMemo* memo);
 
 }  // namespace
 
@@ -57,8 +69,8 @@ void StampFirstQuote(const Ledger& l, int code, int time) {
         t->track_state == SHA_TRACK_UNLINKED && t->seq_time == 0)
       t->seq_time = time;
   });
-  StampList(*l.accepted, *l.accepted_stamp, code, time, true);
-  StampList(*l.sent, *l.sent_stamp, code, time, false);
+  l.accepted_waiting->Stamp(*l.accepted, code, time);
+  l.sent_waiting->Stamp(*l.sent, code, time);
 }
 
 void Track(const Ledger& l, int code) {
@@ -66,26 +78,39 @@ void Track(const Ledger& l, int code) {
   // A module loaded with another code's block holds another instrument's
   // queues: the code's orders are not located there.
   if (module == nullptr || module->m_code != code) return;
+  StartMemo memo;
   ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
     if (t == nullptr) return;
     if (t->track_state == SHA_TRACK_UNLINKED && t->seq_time != 0) {
-      Presume(l, rec, module);
+      PresumeAt(l, rec, module, &memo);
       return;
     }
     _sha_index* level = book::LevelOf(*module, rec->price);
     if (level != nullptr && LinkedAt(*level, rec) >= 0) return;
     t->track_state = SHA_TRACK_UNLINKED;
     t->pos_kind = SHA_POS_NONE;
-    Presume(l, rec, module);
+    PresumeAt(l, rec, module, &memo);
   });
   ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
-    if (t != nullptr && t->pos_kind == SHA_POS_PRESUMED) Capture(rec, module);
+    if (t != nullptr && t->pos_kind == SHA_POS_PRESUMED)
+      CaptureAt(rec, module, &memo);
   });
 }
 
 void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
+  PresumeAt(l, record, module, nullptr);
+}
+
+void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
+  CaptureAt(record, module, nullptr);
+}
+
+namespace {
+
+void PresumeAt(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module,
+               StartMemo* memo) {
   if (module == nullptr || !link::IsLiveOrder(record)) return;
   SHA_TRACE_INFO* t = link::Trace(record);
   if (t == nullptr) return;
@@ -97,7 +122,7 @@ void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
   const int n = book::EntryCount(*level);
   if (n == 0) return;
   StartKind kind;
-  int k = StartIndex(*level, t->seq_time, &kind);
+  int k = StartOf(memo, *level, t->seq_time, &kind);
   if (kind == StartKind::kNewestOlder) k = 0;
   if (kind == StartKind::kNone) k = n - 1;
   for (int j = k; j >= 0; --j) {
@@ -111,7 +136,7 @@ void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
   }
 }
 
-void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
+void CaptureAt(SHA_MICHE_INFO* record, ModuleState* module, StartMemo* memo) {
   if (module == nullptr || !link::IsLiveOrder(record)) return;
   SHA_TRACE_INFO* t = link::Trace(record);
   if (t == nullptr || t->seq_time <= 0) return;
@@ -120,7 +145,7 @@ void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
   int k = 0;
   if (book::EntryCount(*level) != 1) {
     StartKind kind;
-    k = StartIndex(*level, t->seq_time, &kind);
+    k = StartOf(memo, *level, t->seq_time, &kind);
     if (kind != StartKind::kAt) return;
   }
   const long long since = Secs(t->seq_time);
@@ -141,6 +166,8 @@ void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
     return;
   }
 }
+
+}  // namespace
 
 void Unlocate(const Ledger& l, SHA_MICHE_INFO* record) {
   if (!link::IsLiveOrder(record)) return;

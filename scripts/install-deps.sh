@@ -4,7 +4,8 @@
 # With --cross it also installs the 32-bit and Windows toolchains and wine
 # that scripts/test-cross.sh and scripts/dist.sh use; with --browser the
 # headless Chromium that the replay page's tests drive (set SHA_CHROMIUM to
-# use a browser found elsewhere).
+# use a browser found elsewhere); with --bench, valgrind for
+# scripts/packet-instructions.sh.
 set -euo pipefail
 
 # wine32 is an i386 package: the architecture must be enabled first, and the
@@ -89,4 +90,13 @@ if [ ${#need[@]} -ne 0 ]; then
 fi
 for arg in "$@"; do
   if [ "$arg" = "--cross" ]; then install_cross; fi
+  if [ "$arg" = "--bench" ] && ! command -v valgrind >/dev/null; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "missing package: valgrind (sudo apt-get install valgrind)" >&2
+      exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq valgrind
+  fi
 done

@@ -275,6 +275,15 @@ TEST_F(Capacity, SixtyFourThousandSentAndAcceptedOrders) {
   EXPECT_EQ(TheEngine().m_links.orders.Live(), 2u * sha::kListSlots);
   EXPECT_EQ(TheEngine().m_links.traces.Live(), 2u * sha::kListSlots);
   EXPECT_EQ(shatest::CheckLinks(TheEngine()), "");
+
+  // What gave way no longer waits for a quote; the newest records do.
+  TheEngine().InspectSeqNo(kFirst, 90001);
+  for (const TzList* list : {sent, accepted}) {
+    for (int i : {0, sha::kListSlots - 1})
+      EXPECT_EQ(static_cast<const SHA_MICHE_INFO*>(list->GetItem(i))
+                    ->inspect_time,
+                90001);
+  }
 }
 
 // A stock whose best ask grows by one share a packet: every packet queues a

@@ -175,6 +175,36 @@ TEST_F(FlowScenario, NewCancelAmendmentAndTradeReachTheWatches) {
   EXPECT_EQ(rec.mesu_sum, 5000);
 }
 
+// Quantities below every watch's filter skip the watches; the filters are
+// the records' own, which a host may write between packets.
+TEST_F(FlowScenario, AFilterWrittenThroughTheRecordCountsFromTheNextPacket) {
+  // (The third handle shares big's watch of filter 1000.)
+  for (SHA_IO* io : {big, all}) io->filter = 100000;
+  Book b = Ladder(101, 5000);
+  Quote(b);
+  b.ask_qty[0] = 6500;  // +1500 at 101
+  b.bid_qty[1] = 3000;  // -2000 at 99
+  Quote(b);
+  for (SHA_IO* io : {big, all}) {
+    EXPECT_EQ(io->io_new.item_cnt, 0);
+    EXPECT_EQ(io->io_cancel.item_cnt, 0);
+    EXPECT_EQ(At(io, 101)->flow_cnt, 0);
+  }
+  big->filter = 1000;
+  b.ask_qty[0] = 8000;  // +1500 at 101
+  b.bid_qty[1] = 1000;  // -2000 at 99
+  Quote(b);
+  EXPECT_EQ(At(big, 101)->flow_cnt, 1);
+  EXPECT_EQ(At(big, 101)->flow[0].qty, 1500);
+  EXPECT_EQ(At(big, 99)->flow[0].qty, -2000);
+  ASSERT_EQ(big->io_new.item_cnt, 1);
+  EXPECT_EQ(big->io_new.io_item[0].qty, 1500);
+  ASSERT_EQ(big->io_cancel.item_cnt, 1);
+  EXPECT_EQ(big->io_cancel.io_item[0].qty, 2000);
+  EXPECT_EQ(At(all, 101)->flow_cnt, 0);
+  EXPECT_EQ(all->io_new.item_cnt, 0);
+}
+
 TEST_F(FlowScenario, AVanishedLevelTakesItsRecordsAndOthersKeepTheirs) {
   Book b = Ladder(101, 5000);
   Quote(b);

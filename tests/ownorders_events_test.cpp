@@ -331,10 +331,9 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
 }
 
 // A quote stamps the waiting records of its own code, in both timing lists,
-// whatever walks before it found, and records of other codes keep waiting:
-// a walk starts no later than the first record left waiting last time, nor
-// than the list's first change since. An acceptance without quantity never
-// waits.
+// whatever quotes and changes of the lists came before, and records of
+// other codes keep waiting, also once a record ahead of them was taken. An
+// acceptance without quantity never waits.
 TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   TShaEngine& e = TheEngine();
   auto sent_time = [&](int i) {
@@ -356,10 +355,10 @@ TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   e.InspectSeqNo(kOtherCode, 100001);
   EXPECT_EQ(sent_time(0), 0);
   e.InspectSeqNo(kCode, 100002);
-  e.InspectSeqNo(kCode, 100003);  // none waiting: nothing walked
+  e.InspectSeqNo(kCode, 100003);  // none waiting
   EXPECT_EQ(sent_time(0), 100002);
 
-  send(10, kOtherCode);  // the list changed: walked again
+  send(10, kOtherCode);
   e.InspectSeqNo(kCode, 100004);
   EXPECT_EQ(sent_time(1), 0);
   e.InspectSeqNo(kOtherCode, 100005);
@@ -378,8 +377,8 @@ TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   accept(203, 10, kOtherCode);
   ASSERT_EQ(e.m_pJubsu->Count, 3);
   e.InspectSeqNo(kCode, 100008);  // 203 is the first waiting
-  // The event of 201 takes its record: 203 moves ahead of where the last
-  // walk found it waiting, and is still found.
+  // The event of 201 takes its record: 203, still waiting, moves ahead
+  // into its slot and is still found.
   SHA_REAL_INFO event = Accept(201, 5000, 10, 100009);
   EXPECT_EQ(e.UpdateJubsuByRealData(&event), 100006);
   ASSERT_EQ(e.m_pJubsu->Count, 2);

@@ -1,6 +1,7 @@
 // Long random sessions of quotes, trades and own-order events, reloads,
 // clears and snapshot loads: after every step the book and the own-order
-// links must hold, and grouping the registry by code must change nothing.
+// links must hold, and indexing the registry (by code, by order number)
+// must change nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,7 +242,7 @@ TEST(OwnOrderSoak, LinksHoldAfterEveryStep) {
   }
 }
 
-TEST(OwnOrderSoak, GroupingByCodeChangesNoOutcome) {
+TEST(OwnOrderSoak, IndexingTheRegistryChangesNoOutcome) {
   for (unsigned seed = 100; seed < 106; ++seed) {
     std::string walked, grouped;
     {

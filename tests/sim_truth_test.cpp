@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/LogTexts.h"
@@ -321,6 +323,58 @@ TEST(SimTruth, PricesTravelMoreThanThirtyTicksOverALongSession) {
   shacap::Writer w(&bytes);
   shasim::Summary s = shasim::Simulator(c).Run(&w, nullptr);
   EXPECT_GT(s.widest_range_ticks, 30);
+}
+
+// Rows as the writer prints them come back exactly; rows spaced another
+// way are still read; a line is what a 256-byte fgets gives, so an
+// overlong one is read in pieces and its second piece is a bad row.
+TEST(SimTruth, FileReaderReadsWhatTheWriterWroteAndWhatScanfWould) {
+  struct Case {
+    const char* name;
+    std::string body;  // after the header line
+    std::vector<shasim::TruthRow> rows;
+    std::string error;
+  };
+  const std::string header =
+      "record code ord_no price qty_ahead orders_ahead own_qty\n";
+  const Case cases[] = {
+      {"written rows",
+       "0 10000010 1001 5000 0 0 10\n"
+       "123456789012345678 -5 -6 -7 -8000000000 -9 -10\n",
+       {{0, 10000010, 1001, 5000, 0, 0, 10},
+        {123456789012345678ull, -5, -6, -7, -8000000000ll, -9, -10}},
+       ""},
+      {"other spacing and signs", "  1\t2  +3 4 5 6 7 trailing\n7 6 5 4 3 2 1",
+       {{1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}},
+       ""},
+      {"overlong line", "1 2 3 4 5 6 7" + std::string(300, ' ') + "\n",
+       {{1, 2, 3, 4, 5, 6, 7}},
+       "line 3: bad ground-truth row"},
+      {"bad row", "1 2 3 4 5 6 7\n1 2 x 4 5 6 7\n",
+       {{1, 2, 3, 4, 5, 6, 7}},
+       "line 3: bad ground-truth row"},
+  };
+  for (const Case& c : cases) {
+    std::string text = header + c.body;
+    std::FILE* f = fmemopen(text.data(), text.size(), "r");
+    ASSERT_NE(f, nullptr);
+    shasim::TruthSource source(f);
+    std::vector<shasim::TruthRow> got;
+    shasim::TruthRow row;
+    while (source.Next(&row)) got.push_back(row);
+    std::fclose(f);
+    EXPECT_EQ(source.error(), c.error) << c.name;
+    ASSERT_EQ(got.size(), c.rows.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const shasim::TruthRow& a = got[i];
+      const shasim::TruthRow& b = c.rows[i];
+      EXPECT_TRUE(a.record == b.record && a.code == b.code &&
+                  a.ord_no == b.ord_no && a.price == b.price &&
+                  a.qty_ahead == b.qty_ahead &&
+                  a.orders_ahead == b.orders_ahead && a.own_qty == b.own_qty)
+          << c.name << " row " << i;
+    }
+  }
 }
 
 }  // namespace

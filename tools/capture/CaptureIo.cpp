@@ -49,18 +49,34 @@ bool Writer::Finish() {
   return file_ ? std::fflush(file_) == 0 : true;
 }
 
-size_t Reader::Get(void* out, size_t len) {
-  size_t got;
-  if (file_) {
-    got = std::fread(out, 1, len, file_);
-  } else {
-    got = offset_ < size_ ? static_cast<size_t>(size_ - offset_) : 0;
-    if (got > len) got = len;
+const uint8_t* Reader::Take(size_t len, size_t* got) {
+  if (!file_) {
+    *got = offset_ < size_ ? static_cast<size_t>(size_ - offset_) : 0;
+    if (*got > len) *got = len;
     // An empty capture in memory may have no storage at all.
-    if (got > 0) std::memcpy(out, data_ + offset_, got);
+    const uint8_t* p = *got > 0 ? data_ + offset_ : nullptr;
+    offset_ += *got;
+    return p;
   }
-  offset_ += got;
-  return got;
+  constexpr size_t kBlock = 1 << 20;
+  if (end_ - pos_ < len) {
+    if (end_ > pos_) std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+    if (buf_.size() < len || buf_.size() < kBlock)
+      buf_.resize(len > kBlock ? len : kBlock);
+    while (end_ < len) {
+      const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_,
+                                  file_);
+      if (n == 0) break;
+      end_ += n;
+    }
+  }
+  *got = end_ - pos_ < len ? end_ - pos_ : len;
+  const uint8_t* p = buf_.data() + pos_;
+  pos_ += *got;
+  offset_ += *got;
+  return p;
 }
 
 bool Reader::Fail(uint64_t at, const std::string& what) {
@@ -71,10 +87,10 @@ bool Reader::Fail(uint64_t at, const std::string& what) {
 
 bool Reader::CheckHeader() {
   header_checked_ = true;
-  uint8_t head[kFileHeaderSize];
-  size_t got = Get(head, sizeof head);
+  size_t got;
+  const uint8_t* head = Take(kFileHeaderSize, &got);
   if (got == 0) return Fail(0, "empty file, no capture header");
-  if (got < sizeof head) return Fail(0, "truncated capture header");
+  if (got < kFileHeaderSize) return Fail(0, "truncated capture header");
   if (GetU32(head) != kMagic) return Fail(0, "not a capture file (bad magic)");
   uint32_t version = GetU32(head + 4);
   if (version != kVersion) {
@@ -83,14 +99,14 @@ bool Reader::CheckHeader() {
   return true;
 }
 
-bool Reader::Next(Record* r) {
+bool Reader::Next(RecordView* r) {
   if (failed_) return false;
   if (!header_checked_ && !CheckHeader()) return false;
   uint64_t at = offset_;
-  uint8_t head[kRecordHeaderSize];
-  size_t got = Get(head, sizeof head);
+  size_t got;
+  const uint8_t* head = Take(kRecordHeaderSize, &got);
   if (got == 0) return false;
-  if (got < sizeof head) return Fail(at, "truncated record header");
+  if (got < kRecordHeaderSize) return Fail(at, "truncated record header");
   uint32_t kind = GetU32(head);
   uint32_t len = GetU32(head + 4);
   if (!IsKnown(kind)) {
@@ -101,15 +117,25 @@ bool Reader::Next(Record* r) {
   }
   r->kind = static_cast<Kind>(kind);
   r->offset = at;
-  r->payload.resize(len);
-  if (Get(r->payload.data(), len) < len) {
+  r->payload = Take(len, &got);
+  r->size = len;
+  if (got < len) {
     return Fail(at, std::string("truncated ") + KindName(r->kind) +
                         " record (needs " + std::to_string(len) + " bytes)");
   }
-  if (const char* why = CheckLength(r->kind, r->payload.data(), len)) {
+  if (const char* why = CheckLength(r->kind, r->payload, len)) {
     return Fail(at, std::string(KindName(r->kind)) + ": " + why + " (" +
                         std::to_string(len) + " bytes)");
   }
+  return true;
+}
+
+bool Reader::Next(Record* r) {
+  RecordView v;
+  if (!Next(&v)) return false;
+  r->kind = v.kind;
+  r->offset = v.offset;
+  r->payload.assign(v.payload, v.payload + v.size);
   return true;
 }
 

@@ -74,21 +74,22 @@ void HostLint::Create(int32_t code, bool quoted, int32_t vol) {
   m.vol = vol;
 }
 
-void HostLint::Remove(int32_t code) { modules_.erase(code); }
+void HostLint::Remove(int32_t code) {
+  if (Module* m = modules_.Find(code)) *m = Module{};
+}
 
 void HostLint::LoadBlock(int32_t code, const uint8_t* block) {
   _sha_data d;
   std::memcpy(&d, block, sizeof d);
-  auto it = modules_.find(code);
-  if (it == modules_.end() || !it->second.exists) return;
-  it->second.quoted = BlockShowsBook(d);
-  it->second.vol = d.last.vol;
+  Module* m = modules_.Find(code);
+  if (m == nullptr || !m->exists) return;
+  m->quoted = BlockShowsBook(d);
+  m->vol = d.last.vol;
 }
 
-void HostLint::Check(const Record& r) {
-  if (CheckLength(r.kind, r.payload.data(), r.payload.size()) != nullptr)
-    return;
-  const uint8_t* p = r.payload.data();
+void HostLint::Check(const RecordView& r) {
+  if (CheckLength(r.kind, r.payload, r.size) != nullptr) return;
+  const uint8_t* p = r.payload;
   switch (r.kind) {
     case Kind::kCreate:
     case Kind::kCreateDummy:
@@ -138,8 +139,8 @@ void HostLint::Check(const Record& r) {
     }
     case Kind::kHoga:
     case Kind::kFoHoga: {
-      auto it = modules_.find(I32(p));
-      if (it != modules_.end() && it->second.exists) it->second.quoted = true;
+      Module* m = modules_.Find(I32(p));
+      if (m != nullptr && m->exists) m->quoted = true;
       break;
     }
     case Kind::kSise:
@@ -147,9 +148,9 @@ void HostLint::Check(const Record& r) {
       const int32_t code = I32(p);
       const int32_t time = I32(p + 4);
       const int32_t vol = r.kind == Kind::kSise ? I32(p + 12) : I32(p + 16);
-      auto it = modules_.find(code);
-      if (it == modules_.end() || !it->second.exists) break;
-      Module& m = it->second;
+      Module* found = modules_.Find(code);
+      if (found == nullptr || !found->exists) break;
+      Module& m = *found;
       if (vol < m.vol) {
         Add(r.offset, LintRule::kVolumeBackwards,
             std::string(CallOf(r.kind)) + ": vol " + std::to_string(vol) +
@@ -204,9 +205,8 @@ void HostLint::Check(const Record& r) {
     }
     case Kind::kIoCreate: {
       const int32_t code = I32(p);
-      auto it = modules_.find(code);
-      if (it == modules_.end() || !it->second.exists || it->second.quoted)
-        break;
+      const Module* m = modules_.Find(code);
+      if (m == nullptr || !m->exists || m->quoted) break;
       Add(r.offset, LintRule::kWatchBeforeFirstQuote,
           "sha_io_create: the watch of code " + std::to_string(code) +
               " (filter " + std::to_string(I32(p + 4)) +

@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "capture/CaptureIo.h"
+#include "capture/NumberMap.h"
 
 namespace shacap {
 
@@ -36,7 +36,10 @@ class HostLint {
   static constexpr size_t kKeptPerRule = 20;
 
   // Records in capture order.
-  void Check(const Record& r);
+  void Check(const RecordView& r);
+  void Check(const Record& r) {
+    Check(RecordView{r.kind, r.payload.data(), r.payload.size(), r.offset});
+  }
   // Ends the capture: acceptances that never reached sha_set_real are
   // known only now. Findings come sorted by offset.
   std::vector<LintFinding> Finish();
@@ -63,7 +66,9 @@ class HostLint {
   void Remove(int32_t code);
   void LoadBlock(int32_t code, const uint8_t* block);
 
-  std::unordered_map<int32_t, Module> modules_;
+  // Looked up for every quote and trade; a removed module is kept as one
+  // that does not exist.
+  NumberMap<int32_t, Module> modules_;
   std::set<std::pair<int32_t, int32_t>> pairs_;  // code, handle
   std::set<OrderKey> accepted_;                  // by sha_set_real
   std::map<OrderKey, Pending> pending_;          // by order or jubsu only

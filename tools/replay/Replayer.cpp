@@ -41,25 +41,26 @@ bool Replayer::Load(std::string* error) {
 }
 
 Replayer::Inst* Replayer::Note(int32_t code, const char* market) {
-  auto it = index_.find(code);
-  if (it != index_.end()) {
-    Inst* in = &insts_[it->second];
-    if (market && in->market == "unknown") in->market = market;
+  if (const uint32_t* at = index_.Find(code)) {
+    Inst* in = &insts_[*at];
+    if (market && in->market == kUnknownMarket) in->market = market;
     return in;
   }
-  index_[code] = insts_.size();
+  index_[code] = static_cast<uint32_t>(insts_.size());
   Inst in;
   in.code = code;
-  in.market = market ? market : "unknown";
+  if (market) in.market = market;
   insts_.push_back(in);
   return &insts_.back();
 }
 
-void Replayer::NoteAccount(const char* account) {
-  std::string a(account, shacap::kAccountSize);
-  if (std::find(accounts_.begin(), accounts_.end(), a) == accounts_.end()) {
-    accounts_.push_back(a);
-  }
+uint32_t Replayer::NoteAccount(const char* account) {
+  for (size_t i = 0; i < accounts_.size(); ++i)
+    if (std::memcmp(accounts_[i].data(), account, shacap::kAccountSize) == 0)
+      return static_cast<uint32_t>(i);
+  accounts_.emplace_back(account, shacap::kAccountSize);
+  account_texts_.emplace_back(accounts_.back());
+  return static_cast<uint32_t>(accounts_.size() - 1);
 }
 
 void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
@@ -79,23 +80,25 @@ void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
   }
   in->filter = filter;
   if (!api_.sha_io_create) {
-    api_.Skipped("sha_io_create");
+    api_.Skipped(ShaApi::k_sha_io_create);
     return;
   }
   api_.sha_io_create(in->code, filter, kReplayHandle);
 }
 
-void Replayer::Apply(const shacap::Record& r) {
+void Replayer::Apply(const shacap::RecordView& r) {
   ++records_;
-  buf_ = r.payload;
+  // The exports may write into what they are given; the reader's bytes
+  // stay as read.
+  buf_.assign(r.payload, r.payload + r.size);
   uint8_t* p = buf_.data();
-  auto need = [&](auto fn, const char* name) {
+  auto need = [&](auto fn, ShaApi::Export e) {
     if (fn) return true;
-    api_.Skipped(name);
+    api_.Skipped(e);
     return false;
   };
 #define SHA_CALL(fn, ...) \
-  (need(api_.fn, #fn) ? (void)api_.fn(__VA_ARGS__) : (void)0)
+  (need(api_.fn, ShaApi::k_##fn) ? (void)api_.fn(__VA_ARGS__) : (void)0)
   switch (r.kind) {
     case Kind::kCreate:
       Note(I32(p), nullptr);
@@ -173,8 +176,7 @@ void Replayer::Apply(const shacap::Record& r) {
     case Kind::kOrder:
     case Kind::kJubsu: {
       auto* e = reinterpret_cast<SHA_REAL_INFO*>(p);
-      NoteAccount(e->account);
-      std::string acc(e->account, shacap::kAccountSize);
+      const uint32_t acc = NoteAccount(e->account);
       ord_account_[e->ord_no] = acc;
       if (r.kind == Kind::kReal) {
         SHA_CALL(sha_set_real, e);
@@ -187,14 +189,13 @@ void Replayer::Apply(const shacap::Record& r) {
       break;
     }
     case Kind::kMiche: {
-      NoteAccount(reinterpret_cast<const char*>(p));
-      AccountText acc(std::string(reinterpret_cast<const char*>(p), 11));
+      const uint32_t acc = NoteAccount(reinterpret_cast<const char*>(p));
       int32_t n = I32(p + shacap::kAccountSize);
       auto* list = reinterpret_cast<SHA_MICHE_INFO*>(p + shacap::kMicheHead);
       for (int32_t i = 0; i < n; ++i) {
-        ord_account_[list[i].ord_no] = std::string(acc.text, 11);
+        ord_account_[list[i].ord_no] = acc;
       }
-      SHA_CALL(sha_set_miche, acc.text, n, list);
+      SHA_CALL(sha_set_miche, account_texts_[acc].text, n, list);
       break;
     }
     case Kind::kClearMiche: {
@@ -219,14 +220,16 @@ void Replayer::Apply(const shacap::Record& r) {
 void Replayer::ApplyTruth(const shasim::TruthRow& row) {
   has_truth_ = true;
   last_truth_[row.ord_no] = row;
-  auto it = ord_account_.find(row.ord_no);
-  std::string account = it != ord_account_.end()
-                            ? it->second
-                            : (accounts_.empty() ? "" : accounts_[0]);
+  static const std::string kNoAccount;
+  static const AccountText kNoAccountText(kNoAccount);
+  const uint32_t* known = ord_account_.Find(row.ord_no);
+  const bool any = known != nullptr || !accounts_.empty();
+  const uint32_t a_at = known != nullptr ? *known : 0;
+  const std::string& account = any ? accounts_[a_at] : kNoAccount;
+  const AccountText& acc = any ? account_texts_[a_at] : kNoAccountText;
   bool ok = false;
   double engine = 0;
   if (api_.sha_get_remain_order_vol_by_orderno) {
-    AccountText acc(account);
     SHA_REMAIN_ORDER_VOL out;
     if (api_.sha_get_remain_order_vol_by_orderno(acc.text, row.ord_no, &out) ==
             1 &&
@@ -235,7 +238,7 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
       engine = out.remain_vol;
     }
   } else {
-    api_.Skipped("sha_get_remain_order_vol_by_orderno");
+    api_.Skipped(ShaApi::k_sha_get_remain_order_vol_by_orderno);
   }
   double ra = 0, pr = 0;
   bool est = est_.Estimate(account, row.ord_no, &ra, &pr);
@@ -290,7 +293,7 @@ bool Replayer::QueueEstimate(const std::string& account, int32_t ord_no,
 void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
                    const std::string& source,
                    const std::function<void(const Report&)>& emit) {
-  shacap::Record rec;
+  shacap::RecordView rec;
   shasim::TruthRow row;
   bool have_row = truth && truth->Next(&row);
   bool bar = progress_.on && progress_.total_bytes > 0 && isatty(2);
@@ -304,7 +307,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
       break;
     }
     if (options_.at >= 0 && shacap::IsPacket(rec.kind) &&
-        I32(rec.payload.data() + 4) >= options_.at) {
+        I32(rec.payload + 4) >= options_.at) {
       when = "at " + Hhmmss(options_.at);
       break;
     }
@@ -315,7 +318,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
       // Truth rows follow packets of their own instrument; anything else
       // means the file belongs to another capture.
       if (row.record < index || !shacap::IsPacket(rec.kind) ||
-          I32(rec.payload.data()) != row.code) {
+          I32(rec.payload) != row.code) {
         truth_fault = "ground truth row for record " +
                       std::to_string(row.record) +
                       " does not match the capture; truth ignored from there";

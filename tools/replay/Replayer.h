@@ -6,17 +6,20 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "capture/CaptureIo.h"
 #include "capture/HostLint.h"
+#include "capture/NumberMap.h"
+#include "replay/AccountText.h"
 #include "replay/Estimators.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
 #include "sim/Truth.h"
 
 namespace sharep {
+
+using shacap::NumberMap;
 
 struct ReplayOptions {
   std::string library = DefaultLibraryPath();
@@ -29,6 +32,9 @@ struct ReplayOptions {
 
 // The handle under which the replay opens its own flow watches.
 inline constexpr int32_t kReplayHandle = 0x5E9;
+
+// The market of an instrument no packet has named yet.
+inline constexpr char kUnknownMarket[] = "unknown";
 
 // One ground-truth row with what every estimate said at that moment, for
 // views that follow an order over time. A false flag means that estimate
@@ -76,21 +82,26 @@ class Replayer {
   // that a host should not have made, empty when there was none.
   const std::string& lint_warnings() const { return lint_warnings_; }
 
-  void Apply(const shacap::Record& r);
+  void Apply(const shacap::RecordView& r);
+  void Apply(const shacap::Record& r) {
+    Apply(shacap::RecordView{r.kind, r.payload.data(), r.payload.size(),
+                             r.offset});
+  }
   void ApplyTruth(const shasim::TruthRow& row);
   Report MakeReport(const std::string& source, const std::string& when);
 
  private:
   struct Inst {
     int32_t code = 0;
-    std::string market;
+    const char* market = kUnknownMarket;  // a name Apply gives, never freed
     int32_t filter = 0;
     bool watch = false;
     int64_t vol = 0;
     uint64_t last_packet = 0;
   };
   Inst* Note(int32_t code, const char* market);
-  void NoteAccount(const char* account);
+  // The account's number in accounts_, added if new.
+  uint32_t NoteAccount(const char* account);
   void OpenWatch(Inst* in, const _sha_hoga_item* levels, int count);
   void Fill(Inst* in, InstrumentView* view);
   // The library's queue estimate of an order: false when the library has
@@ -103,13 +114,15 @@ class Replayer {
   TruthObserver* truth_observer_ = nullptr;
   ShaApi api_;
   std::vector<Inst> insts_;
-  std::unordered_map<int32_t, size_t> index_;
+  NumberMap<int32_t, uint32_t> index_;  // code -> insts_ index
   std::vector<std::string> accounts_;
-  std::unordered_map<int32_t, std::string> ord_account_;
-  std::unordered_map<int32_t, shasim::TruthRow> last_truth_;
+  std::vector<AccountText> account_texts_;  // as the exports take them
+  // Order number -> its account's number in accounts_.
+  NumberMap<int32_t, uint32_t> ord_account_;
+  NumberMap<int32_t, shasim::TruthRow> last_truth_;  // by order number
   Estimators est_;
   // By (code << 32 | order number); sorted when reported.
-  std::unordered_map<uint64_t, OrderAccuracy> acc_;
+  NumberMap<uint64_t, OrderAccuracy> acc_;
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;

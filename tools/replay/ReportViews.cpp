@@ -32,7 +32,7 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
   v->time = d->last.time;
   v->price = d->last.price;
   v->vol = d->last.vol;
-  int shown = in->market == "stock" ? 10 : 5;
+  int shown = std::strcmp(in->market, "stock") == 0 ? 10 : 5;
   auto level = [&](int side, int32_t price, int32_t qty) {
     LevelView lv;
     lv.side = side;
@@ -98,11 +98,11 @@ void Replayer::Fill(Inst* in, InstrumentView* v) {
             ov.orders_ahead = out.remain_cnt;
           }
         }
-        auto tr = last_truth_.find(m->ord_no);
-        if (tr != last_truth_.end() && tr->second.record == in->last_packet) {
+        const shasim::TruthRow* tr = last_truth_.Find(m->ord_no);
+        if (tr != nullptr && tr->record == in->last_packet) {
           ov.has_truth = true;
-          ov.truth_qty = tr->second.qty_ahead;
-          ov.truth_orders = tr->second.orders_ahead;
+          ov.truth_qty = tr->qty_ahead;
+          ov.truth_orders = tr->orders_ahead;
         }
         ov.has_estimates =
             est_.Estimate(a, m->ord_no, &ov.risk_averse, &ov.probabilistic);
@@ -202,7 +202,7 @@ Report Replayer::MakeReport(const std::string& source,
   }
   r.has_truth = has_truth_;
   r.has_queue_estimate = api_.sha_get_queue_estimate != nullptr;
-  for (const auto& kv : acc_) r.orders.push_back(kv.second);
+  acc_.ForEach([&r](const OrderAccuracy& a) { r.orders.push_back(a); });
   std::sort(r.orders.begin(), r.orders.end(),
             [](const OrderAccuracy& a, const OrderAccuracy& b) {
               return a.code != b.code ? a.code < b.code : a.ord_no < b.ord_no;

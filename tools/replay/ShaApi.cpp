@@ -37,14 +37,15 @@ void ShaApi::Unload() {
 #undef SHA_API_FN
 }
 
-void ShaApi::Skipped(const char* name) {
-  for (auto& s : skipped_) {
-    if (s.first == name) {
-      ++s.second;
-      return;
-    }
-  }
-  skipped_.emplace_back(name, 1);
+std::vector<std::pair<std::string, uint64_t>> ShaApi::skipped() const {
+  static const char* const kNames[] = {
+#define SHA_API_FN(ret, name, args) #name,
+#include "replay/ShaApiList.def"
+#undef SHA_API_FN
+  };
+  std::vector<std::pair<std::string, uint64_t>> out;
+  for (Export e : skip_order_) out.emplace_back(kNames[e], skipped_[e]);
+  return out;
 }
 
 }  // namespace sharep

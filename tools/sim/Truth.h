@@ -33,6 +33,7 @@ class TruthSink {
 };
 
 // Reads the rows back in file order.
+// A file is read in large blocks, ahead of the rows handed out.
 class TruthSource {
  public:
   explicit TruthSource(std::FILE* file) : file_(file) {}
@@ -41,11 +42,19 @@ class TruthSource {
   const std::string& error() const { return error_; }
 
  private:
+  // The next line as fgets with a 256-byte buffer would give it (at most
+  // 255 bytes, up to and including a newline), terminated; false at the
+  // end of the file.
+  bool Line(char* out);
   std::FILE* file_ = nullptr;
   const std::vector<TruthRow>* rows_ = nullptr;
   size_t at_ = 0;
   int line_ = 0;
   std::string error_;
+  std::vector<char> buf_;  // read and not yet consumed: [pos_, end_)
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
 };
 
 }  // namespace shasim
