@@ -8,6 +8,9 @@ constexpr int kCodeFloor = 10000000;
 constexpr bool IsRefusedCode(int code) { return code <= kCodeFloor; }
 
 constexpr int kListSlots = 64000;  // slots of every TzList
+// A list's first step of storage; each later step doubles it. Most lists
+// of a module never hold more than a few slots.
+constexpr int kListFirstStep = 8;
 constexpr int kLevelCount = 30;    // price levels per instrument
 constexpr int kDetailCount = 500;  // queue entries per level
 constexpr int kQuoteLevels = 10;   // quote levels per side in a packet

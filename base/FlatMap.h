@@ -1,7 +1,8 @@
 // A hash map in one flat array (open addressing, linear probing, removal by
 // shifting the run back, so no tombstones build up): a lookup touches one
-// or two cache lines and never allocates. Storage comes from malloc and a
-// failure is reported, never thrown, so it can serve behind the C boundary.
+// or two cache lines and never allocates. Storage comes from the nothrow
+// operator new (so a test's failing allocator reaches it too) and a failure
+// is reported, never thrown, so it can serve behind the C boundary.
 //
 // Keys and values are plain data (copied with =, compared with ==); a new
 // value starts value-initialised (V{}). Pointers to values stay valid only
@@ -10,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 
@@ -48,7 +48,7 @@ class FlatMap {
 
  public:
   FlatMap() = default;
-  ~FlatMap() { std::free(slots_); }
+  ~FlatMap() { ::operator delete(slots_); }
   FlatMap(const FlatMap&) = delete;
   FlatMap& operator=(const FlatMap&) = delete;
 
@@ -136,7 +136,8 @@ class FlatMap {
 
   bool Grow() {
     const std::size_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
-    auto* slots = static_cast<Slot*>(std::malloc(capacity * sizeof(Slot)));
+    auto* slots = static_cast<Slot*>(
+        ::operator new(capacity * sizeof(Slot), std::nothrow));
     if (slots == nullptr) return false;
     for (std::size_t i = 0; i < capacity; ++i) new (&slots[i]) Slot();
     Slot* old = slots_;
@@ -149,7 +150,7 @@ class FlatMap {
     shift_ = 64 - bits;
     for (std::size_t i = 0; i < old_capacity; ++i)
       if (old[i].used) Place(old[i].key)->value = old[i].value;
-    std::free(old);
+    ::operator delete(old);
     return true;
   }
 

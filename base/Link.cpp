@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/Capacity.h"
 
@@ -25,8 +26,15 @@ LinkId LinkTable::Bind(const void* p) {
 
 void LinkTable::Unbind(const void* p) { ids_.Erase(p); }
 
+// With no memory left to queue it, the record is freed at once: its address
+// may then come back sooner than the queue would let it.
 void LinkTable::Retire(void* memory) {
-  retired_.push_back(memory);
+  try {
+    retired_.push_back(memory);
+  } catch (const std::bad_alloc&) {
+    std::free(memory);
+    return;
+  }
   if (retired_.size() > static_cast<std::size_t>(kRetiredRecords)) {
     std::free(retired_.front());
     retired_.pop_front();
@@ -53,21 +61,32 @@ constexpr std::uint32_t kGenLimit = 1u << (32 - kIndexBits);
 // stale identifier stays stale for many generations of churn.
 }  // namespace
 
+// The map's entry is made first and the slot last, so memory running out
+// at either step leaves the table as it was.
 LinkId LinkTable::Bind(const void* p) {
   if (p == nullptr) return 0;
+  const std::size_t before = ids_.Size();
   LinkId* bound = ids_.FindOrAdd(p);
   if (bound == nullptr) return 0;
+  const bool fresh = ids_.Size() != before;
   std::uint32_t index;
   if (free_.size() > static_cast<std::size_t>(kQuarantinedSlots)) {
     index = free_.front();
     free_.pop_front();
   } else {
-    if (slots_.size() >= kIndexMask) {
-      ids_.Erase(p);
+    bool made = slots_.size() < kIndexMask;
+    if (made) {
+      try {
+        slots_.emplace_back();
+      } catch (const std::bad_alloc&) {
+        made = false;
+      }
+    }
+    if (!made) {
+      if (fresh) ids_.Erase(p);
       return 0;
     }
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+    index = static_cast<std::uint32_t>(slots_.size() - 1);
   }
   slots_[index].p = p;
   LinkId id = (slots_[index].gen << kIndexBits) | (index + 1);
@@ -75,6 +94,7 @@ LinkId LinkTable::Bind(const void* p) {
   return id;
 }
 
+// A slot that cannot be queued for reuse, for want of memory, is retired.
 void LinkTable::Unbind(const void* p) {
   const LinkId* id = ids_.Find(p);
   if (id == nullptr) return;
@@ -82,7 +102,11 @@ void LinkTable::Unbind(const void* p) {
   ids_.Erase(p);
   Slot& s = slots_[index];
   s.p = nullptr;
-  if (++s.gen < kGenLimit) free_.push_back(index);  // else retired for good
+  if (++s.gen >= kGenLimit) return;  // retired for good
+  try {
+    free_.push_back(index);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void* LinkTable::Resolve(LinkId id) const {
@@ -138,7 +162,7 @@ bool IsLiveOrder(const SHA_MICHE_INFO* rec) {
   return rec != nullptr && Tables().orders.IdOf(rec) != 0;
 }
 
-void BindBlock(_sha_data* block) { Tables().blocks.Bind(block); }
+bool BindBlock(_sha_data* block) { return Tables().blocks.Bind(block) != 0; }
 
 void UnbindBlock(_sha_data* block) { Tables().blocks.Unbind(block); }
 

@@ -25,7 +25,9 @@ using LinkId = std::uint32_t;
 // Identifiers of live objects of one kind.
 class LinkTable {
  public:
-  LinkId Bind(const void* p);  // 0 when no identifier is left
+  // 0 when no identifier or no memory is left; the table is then as it
+  // was. Neither throws.
+  LinkId Bind(const void* p);
   void Unbind(const void* p);
   LinkId IdOf(const void* p) const;  // 0 unless p is live here
   void* Resolve(LinkId id) const;    // null for 0, stale or unknown ids
@@ -82,8 +84,9 @@ SHA_TRACE_INFO* NewTrace();
 void FreeTrace(SHA_TRACE_INFO* trace);
 bool IsLiveOrder(const SHA_MICHE_INFO* rec);
 
-// Snapshot blocks: an owning module announces its block for hoga_data.
-void BindBlock(_sha_data* block);
+// Snapshot blocks: an owning module announces its block for hoga_data;
+// false when no memory was left to do so.
+bool BindBlock(_sha_data* block);
 void UnbindBlock(_sha_data* block);
 
 // A field's value as a number, whether it holds a pointer or an id.

@@ -13,29 +13,25 @@ namespace sha::platform {
 
 void* ReserveZeroed(std::size_t bytes) {
 #if defined(_WIN32)
+  // With 64-bit addresses the rest of the last allocation granule serves
+  // nothing else, so it is committed too: neighbouring blocks then show the
+  // system one run of equal pages that it can keep as one mapping. Where
+  // the system counts its mappings, as wine does through Linux, thousands of
+  // blocks would otherwise use them all up long before memory. With 32-bit
+  // addresses, which run out first, blocks stay as small as they can be.
+  if (sizeof(void*) == 8) {
+    static const std::size_t granule = [] {
+      SYSTEM_INFO info;
+      GetSystemInfo(&info);
+      return static_cast<std::size_t>(info.dwAllocationGranularity);
+    }();
+    bytes = (bytes + granule - 1) / granule * granule;
+  }
   return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 #else
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return p == MAP_FAILED ? nullptr : p;
-#endif
-}
-
-void* ReserveUncommitted(std::size_t bytes) {
-#if defined(_WIN32)
-  return VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
-#else
-  return ReserveZeroed(bytes);
-#endif
-}
-
-bool Commit(void* base, std::size_t bytes) {
-#if defined(_WIN32)
-  return VirtualAlloc(base, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
-#else
-  (void)base;
-  (void)bytes;
-  return true;
 #endif
 }
 

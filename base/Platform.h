@@ -5,17 +5,11 @@
 
 namespace sha::platform {
 
-// Zero-filled memory whose pages cost nothing until first written, so a
-// module's 64,000-slot lists stay cheap while unused. Null when refused.
+// Zero-filled memory whose pages cost nothing resident until first written,
+// so a module's snapshot block costs only the levels its packets reach.
+// Null when refused.
 void* ReserveZeroed(std::size_t bytes);
 void ReleaseReserved(void* p, std::size_t bytes);
-
-// Address space only, where the system charges memory when it is committed
-// rather than when it is touched (Windows): Commit must cover the first
-// bytes of the range before they are written. Elsewhere the same as
-// ReserveZeroed, and Commit always succeeds. Release with ReleaseReserved.
-void* ReserveUncommitted(std::size_t bytes);
-bool Commit(void* base, std::size_t bytes);
 
 // Local time of day as HHMMSS.
 int LocalTimeHHMMSS();

@@ -191,6 +191,10 @@ int Stop() {
   return 1;
 }
 
+void Abandon(const char* why) {
+  if (g_on) Fail(why);
+}
+
 const char* Error() { return g_state.error; }
 
 void RecordInts(std::uint32_t kind, const int* values, int count) {

@@ -50,6 +50,9 @@ bool Flush();
 // Writes out and closes the recording: 1 when one ran and all of it reached
 // the file, else 0.
 int Stop();
+// Ends a running recording as a fault does, for why: the file keeps its
+// whole records and the reason is kept and logged.
+void Abandon(const char* why);
 // Why the last start was refused or the last recording ended on a fault;
 // "" when neither. Valid until the next start.
 const char* Error();

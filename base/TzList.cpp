@@ -2,41 +2,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
-#include "base/Platform.h"
 #include "sha.h"
 
-namespace {
-constexpr std::size_t kBytes = sizeof(TzSlot) * sha::kListSlots;
-// Where memory is charged on commit, a list commits its slots in steps as
-// it fills, so thousands of mostly empty lists charge next to nothing.
-constexpr std::size_t kCommitStep = 64 * 1024;
-}  // namespace
+TzList::TzList() : slots(nullptr), Count(0), capacity_(0) {}
 
-TzList::TzList()
-    : slots(static_cast<TzSlot*>(sha::platform::ReserveUncommitted(kBytes))),
-      Count(0),
-      committed_(0) {}
-
-TzList::~TzList() { sha::platform::ReleaseReserved(slots, kBytes); }
+TzList::~TzList() { ::operator delete(slots); }
 
 int TzList::Add(void* item) { return Add(0, 0, item); }
 
 int TzList::Add(int key, void* item) { return Add(key, 0, item); }
 
 int TzList::Add(int key, int key2, void* item) {
-  if (IsFull()) return -1;
-  const std::size_t need = sizeof(TzSlot) * static_cast<std::size_t>(Count + 1);
-  if (need > committed_) {
-    std::size_t grow = (need + kCommitStep - 1) / kCommitStep * kCommitStep;
-    if (grow > kBytes) grow = kBytes;
-    if (!sha::platform::Commit(slots, grow)) return -1;
-    committed_ = grow;
-  }
+  if (Count >= capacity_ && !Grow()) return -1;
   slots[Count] = TzSlot{item, key, key2};
   ++version_;
   return Count++;
+}
+
+// The used slots move to a block twice the size (the last step stops at the
+// capacity). Growing by doubling keeps the copying to less than one move
+// per slot added over the list's life.
+bool TzList::Grow() {
+  if (capacity_ >= sha::kListSlots) return false;
+  int next = capacity_ == 0 ? sha::kListFirstStep : capacity_ * 2;
+  if (next > sha::kListSlots) next = sha::kListSlots;
+  auto* bigger = static_cast<TzSlot*>(::operator new(
+      sizeof(TzSlot) * static_cast<std::size_t>(next), std::nothrow));
+  if (bigger == nullptr) return false;
+  if (Count > 0)
+    std::memcpy(bigger, slots,
+                sizeof(TzSlot) * static_cast<std::size_t>(Count));
+  ::operator delete(slots);
+  slots = bigger;
+  capacity_ = next;
+  return true;
 }
 
 int TzList::Delete(int index) {
@@ -99,7 +101,14 @@ int TzList::Sort() {
     ordered = OrdNo(slots[i]) <= OrdNo(slots[i + 1]);
   if (ordered) return 1;
   ++version_;
-  std::vector<void*> items(static_cast<std::size_t>(Count));
+  // Without memory for the copy the exchange sort itself gives the answer.
+  std::vector<void*> items;
+  try {
+    items.resize(static_cast<std::size_t>(Count));
+  } catch (const std::bad_alloc&) {
+    ExchangeSort();
+    return 1;
+  }
   for (int i = 0; i < Count; ++i) items[i] = slots[i].Item;
   auto by_no = [](void* a, void* b) {
     return static_cast<SHA_MICHE_INFO*>(a)->ord_no <
@@ -113,6 +122,11 @@ int TzList::Sort() {
     for (int i = 0; i < Count; ++i) slots[i].Item = items[i];
     return 1;
   }
+  ExchangeSort();
+  return 1;
+}
+
+void TzList::ExchangeSort() {
   for (int i = 0; i + 1 < Count; ++i) {
     for (int j = i + 1; j < Count; ++j) {
       if (OrdNo(slots[i]) > OrdNo(slots[j])) {
@@ -122,5 +136,4 @@ int TzList::Sort() {
       }
     }
   }
-  return 1;
 }

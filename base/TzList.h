@@ -1,5 +1,10 @@
-// The one container: a fixed block of 64,000 slots filled from the front and
-// searched linearly, first match winning. It never owns its Items.
+// The one container: up to 64,000 slots filled from the front and searched
+// linearly, first match winning. It never owns its Items.
+//
+// The slots are had in steps as the list fills, each step twice the last,
+// so the three lists of each of a market's thousands of modules, nearly all
+// empty or short, cost next to no memory and address space; a list that
+// fills up still ends with its 64,000 slots.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +24,9 @@ class TzList {
   TzList(const TzList&) = delete;
   TzList& operator=(const TzList&) = delete;
 
-  // Each gives the new slot's index, or -1 when the list is full (the
-  // addition is lost) or its storage could not be had.
+  // Each gives the new slot's index, or -1 when the list is full or the
+  // next step of its storage could not be had; the addition is then lost
+  // and the list is as it was.
   int Add(void* item);
   int Add(int key, void* item);
   int Add(int key, int key2, void* item);
@@ -42,8 +48,13 @@ class TzList {
   // sort hosts have always seen (not stable); keys stay in their slots.
   int Sort();
 
-  bool IsFull() const { return Count >= sha::kListSlots || slots == nullptr; }
-  bool Valid() const { return slots != nullptr; }
+  bool IsFull() const { return Count >= sha::kListSlots; }
+  // Storage is had as the list fills, so every list is usable from the
+  // start; an addition that finds no memory says so itself.
+  bool Valid() const { return true; }
+
+  // Slots the list holds storage for; Count never exceeds it.
+  int Capacity() const { return capacity_; }
 
   // Moves on with every change of the slots (an addition, a deletion, a
   // clearing, a sort that moved an Item), so an index kept beside the list
@@ -51,12 +62,15 @@ class TzList {
   unsigned Version() const { return version_; }
 
  private:
+  bool Grow();
+  void ExchangeSort();
+
   TzSlot* slots;
 
  public:
   int Count;
 
  private:
-  std::size_t committed_;  // bytes of slots that may be written
+  int capacity_;
   unsigned version_ = 0;
 };

@@ -1,17 +1,22 @@
 // A simulated whole-market day fed through one engine, record by record as
 // the simulator makes them: every stock, future and option registered, own
-// orders on a few hundred instruments, flow watches on some. It checks the
-// engine's invariants at intervals and prints resident memory, so growth
-// after the start shows; run it under the sanitizers to see that unloading
-// releases everything. Not part of the test suite: a full day takes hours.
+// orders on a few hundred instruments, each sent and accepted as a host
+// reports them, flow watches on some. It checks the
+// engine's invariants (own-order lists included) every 5 M records and
+// prints resident memory each time; at the end it sums up the resident
+// memory at the start, the middle and the end, so growth shows. Run it
+// under the sanitizers to see that unloading releases everything. Not part
+// of the test suite: a full day takes hours.
 //
 //   soak_market_day [--seconds N] [--stocks N] [--futures N] [--options N]
 //                   [--own N] [--watch-every K] [--check-every N] [--seed N]
+//                   [--host-order-calls 0|1] [--split-fills X]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/CaptureFormat.h"
@@ -29,7 +34,7 @@ using shacap::Kind;
 struct Options {
   shasim::Config sim;
   int watch_every = 10;
-  long check_every = 500000;
+  long check_every = 5000000;
 };
 
 long ResidentMb() {
@@ -93,6 +98,30 @@ class Feeder {
 
   int failures() const { return failures_; }
 
+  // Resident memory at the first check, at the check nearest the middle of
+  // the run, and now.
+  void Summary() {
+    Sample end = Now();
+    std::printf("records %ld (%ld packets) in %.1f s\n", end.records,
+                packets_, end.secs);
+    if (samples_.empty()) samples_.push_back(end);
+    const Sample& start = samples_.front();
+    const Sample* middle = &samples_.front();
+    for (const Sample& s : samples_)
+      if (std::labs(s.records - end.records / 2) <
+          std::labs(middle->records - end.records / 2))
+        middle = &s;
+    for (const auto& [what, s] :
+         {std::pair<const char*, const Sample*>{"start", &start},
+          {"middle", middle},
+          {"end", &end}})
+      std::printf("rss %-6s %5ld MB at record %10ld (%.1f s)\n", what, s->rss_mb,
+                  s->records, s->secs);
+    std::printf("rss growth start to end: %+ld MB\n",
+                end.rss_mb - start.rss_mb);
+    std::fflush(stdout);
+  }
+
  private:
   void Feed(Kind kind, const std::uint8_t* p, std::size_t len) {
     const int a = Payload<int>(p, len);
@@ -143,10 +172,24 @@ class Feeder {
         ++failures_;
       }
       Report("check");
+      samples_.push_back(Now());
     }
   }
 
+  struct Sample {
+    long records;
+    long rss_mb;
+    double secs;
+  };
+  Sample Now() const {
+    return {records_, ResidentMb(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                          start_)
+                .count()};
+  }
+
   Options options_;
+  std::vector<Sample> samples_;
   std::vector<std::uint8_t> pending_;
   bool header_done_ = false;
   long records_ = 0;
@@ -171,6 +214,7 @@ int main(int argc, char** argv) {
   o.sim.options = 200;
   o.sim.seconds = 23400;
   o.sim.own_instruments = 300;
+  o.sim.host_order_calls = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     const long v = std::atol(argv[i + 1]);
@@ -190,16 +234,22 @@ int main(int argc, char** argv) {
       o.check_every = v > 0 ? v : 1;
     else if (a == "--seed")
       o.sim.seed = static_cast<std::uint64_t>(v);
+    else if (a == "--host-order-calls")
+      o.sim.host_order_calls = v != 0;
+    else if (a == "--split-fills")
+      o.sim.own_split_fills = std::atof(argv[i + 1]);
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
     }
   }
   std::printf(
-      "soak: %d stocks, %d futures, %d options, %d s, own orders on %d, "
-      "a watch on every %d\n",
+      "soak: %d stocks, %d futures, %d options, %d s, own orders on %d%s, "
+      "split fills %.2f, a watch on every %d\n",
       o.sim.stocks, o.sim.futures, o.sim.options, o.sim.seconds,
-      o.sim.own_instruments, o.watch_every);
+      o.sim.own_instruments,
+      o.sim.host_order_calls ? " (sent and accepted)" : "",
+      o.sim.own_split_fills, o.watch_every);
   Feeder feeder(o);
   cookie_io_functions_t io = {};
   io.write = WriteToFeeder;
@@ -209,6 +259,7 @@ int main(int argc, char** argv) {
   shasim::Simulator(o.sim).Run(&writer, nullptr);
   std::fclose(sink);
   feeder.Report("end");
+  feeder.Summary();
   const std::string broken = shatest::CheckEngine();
   if (!broken.empty())
     std::printf("invariant broken at the end: %s\n", broken.c_str());

@@ -1,7 +1,8 @@
 // What own-order tracking adds to a stock quote packet, with 10, 1,000 and
 // 10,000 registered open orders of which only a few belong to the packet's
-// instrument (with the registry grouped by code and with the plain walk),
-// and after thousands of orders were sent and accepted.
+// instrument (with the registry grouped by code and with the plain walk);
+// a quote packet while thousands of accepted orders await their event; and
+// after thousands of orders were sent and accepted.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -49,6 +50,57 @@ void BM_TrackingOnly(benchmark::State& state) {
   state.counters["indexed"] = static_cast<double>(state.range(1));
 }
 
+// A quote packet while the accepted-order list holds `accepted` records of
+// other instruments, all stamped with their first quote. With waiting 1
+// the newest one, with 2 the oldest, waits for a quote that never comes:
+// a walk of the list from its first waiting record would cover all of it
+// with the oldest waiting, as every packet's walk once did.
+void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
+  Setup(0, true);
+  TShaEngine& engine = TheEngine();
+  engine.ClearList(engine.m_pOrder);
+  engine.ClearList(engine.m_pJubsu);
+  const int accepted = static_cast<int>(state.range(0));
+  const int waiting = static_cast<int>(state.range(1));
+  SHA_REAL_INFO e;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.account, kAccount, 11);
+  e.order_gubun = 1;
+  e.org_ord_no = -1;
+  e.price = 5000;
+  e.order_qty = e.che_remn_qty = 10;
+  e.rcv_time = 100000;
+  if (waiting == 2) {
+    e.code = 10199999;  // an instrument that never quotes
+    e.ord_no = accepted + 1;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
+  for (int i = 0; i < accepted; ++i) {
+    e.code = 10200000 + i % 500;
+    e.ord_no = i + 1;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
+  for (int c = 0; c < 500; ++c) engine.InspectSeqNo(10200000 + c, 100001);
+  if (waiting == 1) {
+    e.code = 10199999;  // an instrument that never quotes
+    e.ord_no = accepted + 1;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 210);
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+  state.counters["accepted"] = static_cast<double>(engine.m_pJubsu->Count);
+  state.counters["waiting"] = waiting;
+  engine.ClearList(engine.m_pJubsu);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int indexed : {0, 1})
     for (int orders : {0, 10, 1000, 10000}) b->Args({orders, indexed});
@@ -56,6 +108,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_QuotePacket)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackingOnly)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuoteWithAcceptedOrders)
+    ->ArgsProduct({{0, 1000, 63999}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same two packets after range(0) orders were sent (sha_set_order) and
 // accepted (sha_set_jubsu), every hundredth of them in the quoted

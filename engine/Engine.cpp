@@ -61,7 +61,10 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code) {
     delete module;
     return nullptr;
   }
-  m_pShaModule->Add(code, module);
+  if (m_pShaModule->Add(code, module) < 0) {
+    delete module;
+    return nullptr;
+  }
   m_registryIndex.ModuleAdded(*m_pShaModule, code, module);
   return module;
 }
@@ -73,9 +76,15 @@ TStockHogaModule* TShaEngine::CreateSHAModule(int code, HostHandle handle) {
   if (m_registryIndex.HasPair(*m_pShaHandle, code, key2))
     return GetSHAModule(code);
   if (m_pShaHandle->IsFull()) return nullptr;
+  const bool made_here = !IsExistsCodeSHA(code);
   TStockHogaModule* module = CreateSHAModule(code);
   if (module == nullptr) return nullptr;
-  m_pShaHandle->Add(code, key2, module);
+  // A pair that could not be registered, for want of memory, leaves no
+  // module behind that it made.
+  if (m_pShaHandle->Add(code, key2, module) < 0) {
+    if (made_here) DeleteSHAModule(code);
+    return nullptr;
+  }
   m_registryIndex.PairAdded(*m_pShaHandle, code, key2);
   return module;
 }

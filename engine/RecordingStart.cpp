@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -136,13 +137,20 @@ void WriteOpenOrders(const TzList& registry, bool list_loaded) {
 
 }  // namespace
 
+// Without memory to write the opening state the recording could not be
+// replayed: it ends as a fault would, and the start is refused.
 int Start(const char* path) {
   if (Open(path) == 0) return 0;
   TShaEngine& engine = TheEngine();
-  WriteModules(*engine.m_pShaModule);
-  WriteRegistrations(*engine.m_pShaHandle, *engine.m_pShaModule);
-  WriteWatches(*engine.m_pShaModule);
-  WriteOpenOrders(*engine.m_pMiche, engine.m_nMicheSet != 0);
+  try {
+    WriteModules(*engine.m_pShaModule);
+    WriteRegistrations(*engine.m_pShaHandle, *engine.m_pShaModule);
+    WriteWatches(*engine.m_pShaModule);
+    WriteOpenOrders(*engine.m_pMiche, engine.m_nMicheSet != 0);
+  } catch (const std::bad_alloc&) {
+    Abandon("no memory for the engine's state");
+    return 0;
+  }
   return Flush() ? 1 : 0;
 }
 

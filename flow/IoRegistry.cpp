@@ -33,8 +33,7 @@ SHA_IO* OpenWatch(ModuleState& m, int filter, HostHandle handle) {
   const int at = m.m_pIoList->Find(filter);
   if (at >= 0) {
     auto* io = static_cast<SHA_IO*>(m.m_pIoList->GetItem(at));
-    m.m_pIoHandleList->Add(filter, key2, io);
-    return io;
+    return m.m_pIoHandleList->Add(filter, key2, io) < 0 ? nullptr : io;
   }
   if (m.m_pIoList->IsFull()) return nullptr;
   auto* io = static_cast<SHA_IO*>(std::calloc(1, sizeof(SHA_IO)));
@@ -48,8 +47,18 @@ SHA_IO* OpenWatch(ModuleState& m, int filter, HostHandle handle) {
   io->io_jj.code = m.m_code;
   io->io_jj.filter = filter;
   MapWatch(m, io);
-  m.m_pIoList->Add(filter, io);
-  m.m_pIoHandleList->Add(filter, key2, io);
+  // Either list may find no memory for its next step: the watch is made
+  // whole or not at all.
+  const int listed = m.m_pIoList->Add(filter, io);
+  if (listed < 0) {
+    std::free(io);
+    return nullptr;
+  }
+  if (m.m_pIoHandleList->Add(filter, key2, io) < 0) {
+    m.m_pIoList->Delete(listed);
+    std::free(io);
+    return nullptr;
+  }
   return io;
 }
 

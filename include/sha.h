@@ -21,7 +21,9 @@
  *
  * (3) Results: 1 for success, 0 for failure or "not found", -1 for an
  *     argument refused outright, unless the declaration says otherwise.
- *     No export raises or aborts on bad input.
+ *     No export raises or aborts on bad input, nor when memory runs out:
+ *     then a call gives its failure result (a void call drops what it could
+ *     not record) and the engine stays whole for the next call.
  *
  * (4) Returned pointers name memory the engine owns: a module's snapshot
  *     block, a price level, a flow watch or an own-order record. The host

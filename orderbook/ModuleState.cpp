@@ -2,6 +2,7 @@
 #include "orderbook/ModuleState.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "base/Link.h"
 #include "base/Log.h"
@@ -11,7 +12,7 @@ namespace sha {
 
 ModuleState::ModuleState(int code)
     : m_external(false),
-      m_pCancelList(new TzList),
+      m_pCancelList(new (std::nothrow) TzList),
       m_vol(0),
       m_hvol(0),
       m_qcnt(0),
@@ -23,17 +24,24 @@ ModuleState::ModuleState(int code)
       m_code(code),
       m_pIndex(nullptr),
       m_pData(nullptr),
-      m_pIoList(new TzList),
-      m_pIoHandleList(new TzList),
+      m_pIoList(new (std::nothrow) TzList),
+      m_pIoHandleList(new (std::nothrow) TzList),
       m_bDebug(false) {
   // Fresh reserved pages are already zero: the levels start cleared without
   // being written, so an idle module costs only the page holding the code.
+  // A list or the block that could not be had leaves the module unusable
+  // (IsUsable), and its maker deletes it: running out of memory is a
+  // refusal, never an exception.
   m_pData = static_cast<_sha_data*>(platform::ReserveZeroed(sizeof(_sha_data)));
   if (m_pData == nullptr) return;
+  if (!link::BindBlock(m_pData)) {
+    platform::ReleaseReserved(m_pData, sizeof(_sha_data));
+    m_pData = nullptr;
+    return;
+  }
   m_pData->code = code;
   m_pLast = &m_pData->last;
   m_pIndex = m_pData->index;
-  link::BindBlock(m_pData);
 }
 
 ModuleState::ModuleState(_sha_data* block)

@@ -33,11 +33,15 @@ void TakeFromHead(_sha_index& level, int qty) {
 }
 
 // The entry where a pending own cancellation stands: the oldest one queued
-// at or after the order's captured or presumed time.
+// at or after the order's captured or presumed time. A time of 0 was never
+// recorded and takes no part: matched as a time, it would name the head,
+// cutting someone else's quantity while the order's own entry stayed.
 int FindOwnEntry(const _sha_index& level, int n, const TLumenCancelInfo& info) {
   for (int k = n - 1; k >= 0; --k) {
     const int t = level.detail[k].time;
-    if (info.capture_time <= t || t >= info.presume_time) return k;
+    const bool captured = info.capture_time != 0 && info.capture_time <= t;
+    const bool presumed = info.presume_time != 0 && t >= info.presume_time;
+    if (captured || presumed) return k;
   }
   return -1;
 }

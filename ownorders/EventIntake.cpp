@@ -1,5 +1,6 @@
 #include "ownorders/EventIntake.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,8 +78,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
         texts.buy_sell_tp);
     l.open->Sort();
   } else if (chegyul) {
-    // Executions are applied once per execution time.
-    const int i = FindUnexecuted(l, e.account, e.ord_no, e.rcv_time);
+    const int i = FindNewFill(l, e);
     if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
       if (l.estimate != nullptr) l.estimate->Fill(rec, e.che_qty);
@@ -147,21 +147,24 @@ void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
   capture::Order(event);
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
-  SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, 0);
-  if (Append(*l.sent, rec)) l.sent_waiting->Appended(*l.sent, rec);
+  AppendGivingWay(*l.sent, *l.sent_waiting,
+                  MakeFromEvent(*event, event->che_remn_qty, 0));
 }
 
+// An acceptance answers the oldest order still waiting for one: it takes
+// that order's first-quote time and the order with it, so the next
+// acceptance answers the next order.
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
   capture::Jubsu(event);
   if (event == nullptr || l.sent->Count == 0) return;
-  int s = 0;
-  if (SHA_MICHE_INFO* first = At(*l.sent, 0))
-    s = first->inspect_time;
-  else
-    l.sent->Delete(0);
+  SHA_MICHE_INFO* oldest = At(*l.sent, 0);
+  const int s = oldest != nullptr ? oldest->inspect_time : 0;
+  l.sent->Delete(0);
+  l.sent_waiting->Removed(*l.sent, oldest);
+  FreeRecord(oldest);
   WithdrawOwnCancel(l, event);
-  SHA_MICHE_INFO* rec = MakeFromEvent(*event, event->che_remn_qty, s);
-  if (Append(*l.accepted, rec)) l.accepted_waiting->Appended(*l.accepted, rec);
+  AppendGivingWay(*l.accepted, *l.accepted_waiting,
+                  MakeFromEvent(*event, event->che_remn_qty, s));
 }
 
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event) {

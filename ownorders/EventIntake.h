@@ -16,8 +16,10 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event);
 // already there or a price of 0 is not added.
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time);
 
-// An order as sent, and its acceptance, which takes the sent order's first
-// quote time; the acceptance clears the order's pending own cancellation.
+// An order as sent, and its acceptance, which takes the oldest sent order
+// and its first quote time and clears the order's pending own
+// cancellation. A full list of either kind drops its oldest record for the
+// new one.
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event);
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event);
 

@@ -19,6 +19,13 @@ class Estimator;
 
 namespace sha::own {
 
+// Where the last walk of a timing list found its first record still
+// waiting for a first quote (its Count then when none was). The records
+// before it, and before the list's first change since, wait no more.
+struct StampMemo {
+  int first_waiting = 0;
+};
+
 struct Ledger {
   TzList* sent;      // orders as sent (sha_set_order), timing acceptances
   TzList* accepted;  // acceptances (sha_set_jubsu) awaiting their event

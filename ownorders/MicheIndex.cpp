@@ -38,14 +38,16 @@ void MicheIndex::RemoveFrom(ByKey& map, const OrderKey& key,
 bool MicheIndex::Add(SHA_MICHE_INFO* rec) {
   std::uint32_t* at = group_of_.Find(rec->code);
   if (at == nullptr) {
-    at = group_of_.FindOrAdd(rec->code);
-    if (at == nullptr) return false;
-    *at = static_cast<std::uint32_t>(groups_used_++);
+    // The group is had before it is counted, so groups_used_ never passes
+    // the groups there are.
     try {
-      if (groups_.size() < groups_used_) groups_.emplace_back();
+      if (groups_.size() <= groups_used_) groups_.emplace_back();
     } catch (const std::bad_alloc&) {
       return false;
     }
+    at = group_of_.FindOrAdd(rec->code);
+    if (at == nullptr) return false;
+    *at = static_cast<std::uint32_t>(groups_used_++);
   }
   try {
     groups_[*at].push_back(rec);

@@ -1,7 +1,9 @@
 #include "ownorders/MicheRegistry.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <new>
 #include <vector>
 
 #include "base/Capacity.h"
@@ -21,19 +23,33 @@ SHA_MICHE_INFO* At(const TzList& list, int i) {
   return static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
 }
 
-// Removes the account's records from the registry, in their order, and
-// keeps the others in theirs.
-std::vector<SHA_MICHE_INFO*> TakeAccount(TzList& registry,
-                                         const char* account) {
-  std::vector<SHA_MICHE_INFO*> taken, kept;
+// Room for what TakeAccount sorts out of the registry, had before anything
+// changes; false when memory ran out.
+bool Reserve(std::size_t n, std::vector<SHA_MICHE_INFO*>& taken,
+             std::vector<SHA_MICHE_INFO*>& kept) {
+  try {
+    taken.reserve(n);
+    kept.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Moves the account's records from the registry to taken, in their order,
+// and keeps the others in theirs. With both vectors reserved (Reserve) for
+// the registry's records, nothing here allocates.
+void TakeAccount(TzList& registry, const char* account,
+                 std::vector<SHA_MICHE_INFO*>& taken,
+                 std::vector<SHA_MICHE_INFO*>& kept) {
   for (int i = 0; i < registry.Count; ++i) {
     SHA_MICHE_INFO* rec = At(registry, i);
     (OfAccount(rec, account) ? taken : kept).push_back(rec);
   }
-  if (taken.empty()) return taken;
+  if (taken.empty()) return;
+  // Fewer slots than before: no addition needs memory.
   registry.Clear();
   for (SHA_MICHE_INFO* rec : kept) registry.Add(rec);
-  return taken;
 }
 
 // The successor gets the old record's trace and the queue entry that named
@@ -82,7 +98,24 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
     Log(l, text::kMicheListZero, kAccountLen, account, list_cnt);
     return;
   }
-  std::vector<SHA_MICHE_INFO*> old = TakeAccount(*l.open, account);
+  // Everything this needs besides the new records is had first: without
+  // it the call changes nothing.
+  const std::size_t n = static_cast<std::size_t>(l.open->Count);
+  std::vector<SHA_MICHE_INFO*> old, kept;
+  std::vector<int> numbers;  // the old orders' numbers, sorted, once each
+  std::vector<char> handed;  // by numbers' index
+  if (!Reserve(n, old, kept)) return;
+  try {
+    numbers.reserve(n);
+    handed.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  TakeAccount(*l.open, account, old, kept);
+  for (SHA_MICHE_INFO* o : old) numbers.push_back(o->ord_no);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  handed.assign(numbers.size(), 0);
 
   for (int i = 0; i < list_cnt; ++i) {
     const SHA_MICHE_INFO& src = list[i];
@@ -113,9 +146,12 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
   // Of several old records of one order the one nearest the front hands
   // over, to the successor nearest the front: a trace record has exactly
   // one holder, so it is released exactly once.
-  std::unordered_set<int> handed;
   for (SHA_MICHE_INFO* o : old) {
-    if (!handed.insert(o->ord_no).second) continue;
+    const std::size_t k = static_cast<std::size_t>(
+        std::lower_bound(numbers.begin(), numbers.end(), o->ord_no) -
+        numbers.begin());
+    if (handed[k]) continue;
+    handed[k] = 1;
     for (int i = 0; i < l.open->Count; ++i) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
       if (rec != nullptr && rec->ord_no == o->ord_no &&
@@ -189,6 +225,16 @@ SHA_MICHE_INFO* FindFirst(const Ledger& l, bool by_org, const char* account,
   return WalkFirst(*l.open, by_org, account, no);
 }
 
+// Times are whole seconds, so two fills of one order in one second are
+// common: a same-second execution is another fill when what the host
+// reports left is what this fill leaves. A redelivery reports what is
+// already left, and so is still ignored.
+bool IsNewFill(const SHA_MICHE_INFO& rec, const SHA_REAL_INFO& e) {
+  if (rec.last_che_time != e.rcv_time) return true;
+  const std::int64_t left = std::int64_t{rec.che_remn_qty} - e.che_qty;
+  return e.che_qty > 0 && left == e.che_remn_qty;
+}
+
 // The registry is kept in ascending order number, so a record's slot is
 // looked for there first; the walk covers a registry out of order.
 int SlotOfRecord(const TzList& registry, const SHA_MICHE_INFO* rec) {
@@ -232,17 +278,15 @@ int FindLastOrdNo(const Ledger& l, const char* account, int ord_no) {
   return -1;
 }
 
-int FindUnexecuted(const Ledger& l, const char* account, int ord_no,
-                   int che_time) {
+int FindNewFill(const Ledger& l, const SHA_REAL_INFO& e) {
   int count;
-  const SHA_MICHE_INFO* only = OnlyOne(l, false, account, ord_no, &count);
+  const SHA_MICHE_INFO* only = OnlyOne(l, false, e.account, e.ord_no, &count);
   if (count == 0) return -1;
   if (only != nullptr)
-    return only->last_che_time == che_time ? -1 : SlotOfRecord(*l.open, only);
+    return IsNewFill(*only, e) ? SlotOfRecord(*l.open, only) : -1;
   for (int i = 0; i < l.open->Count; ++i) {
     const SHA_MICHE_INFO* rec = At(*l.open, i);
-    if (Names(rec, false, account, ord_no) && rec->last_che_time != che_time)
-      return i;
+    if (Names(rec, false, e.account, e.ord_no) && IsNewFill(*rec, e)) return i;
   }
   return -1;
 }
@@ -275,7 +319,23 @@ void ClearAccount(const Ledger& l, const char* account) {
   const int n = l.open->Count;
   Log(l, text::kBlank);
   Log(l, text::kClearMiche, kAccountLen, account, l.open->Count, n);
-  for (SHA_MICHE_INFO* rec : TakeAccount(*l.open, account)) ReleaseOld(l, rec);
+  std::vector<SHA_MICHE_INFO*> taken, kept;
+  if (Reserve(static_cast<std::size_t>(n), taken, kept)) {
+    TakeAccount(*l.open, account, taken, kept);
+    for (SHA_MICHE_INFO* rec : taken) ReleaseOld(l, rec);
+  } else {
+    // Without memory the records go one at a time, each leaving the
+    // registry just before it is released.
+    for (int i = 0; i < l.open->Count;) {
+      SHA_MICHE_INFO* rec = At(*l.open, i);
+      if (!OfAccount(rec, account)) {
+        ++i;
+        continue;
+      }
+      l.open->Delete(i);
+      ReleaseOld(l, rec);
+    }
+  }
   RegistryChanged(l);
 }
 

@@ -32,10 +32,11 @@ void ClearAccount(const Ledger& l, const char* account);
 // of the registry from index 0 (FindLastOrdNo: from its end) gives.
 // The slot of the last record of the account with that order number, or -1.
 int FindLastOrdNo(const Ledger& l, const char* account, int ord_no);
-// The slot of the first record of the account with that order number whose
-// last execution time is not the given one, or -1.
-int FindUnexecuted(const Ledger& l, const char* account, int ord_no,
-                   int che_time);
+// The slot of the first record of the execution's account and order number
+// that the execution is a new fill of, or -1. An execution in the same
+// second as the record's last one is taken for that one delivered again,
+// unless the host's own count proves it another fill.
+int FindNewFill(const Ledger& l, const SHA_REAL_INFO& e);
 
 // Appends a record to the registry (releasing it when the registry is
 // full), and tells the index.

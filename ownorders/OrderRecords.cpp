@@ -5,6 +5,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/TzList.h"
+#include "ownorders/WaitingIndex.h"
 
 namespace sha::own {
 
@@ -76,6 +77,19 @@ bool Append(TzList& list, SHA_MICHE_INFO* rec) {
   if (list.Add(rec) >= 0) return true;
   FreeRecord(rec);
   return false;
+}
+
+bool AppendGivingWay(TzList& list, WaitingIndex& waiting, SHA_MICHE_INFO* rec) {
+  if (rec == nullptr) return false;
+  if (list.IsFull()) {
+    auto* oldest = static_cast<SHA_MICHE_INFO*>(list.GetItem(0));
+    list.Delete(0);
+    waiting.Removed(list, oldest);
+    FreeRecord(oldest);
+  }
+  if (!Append(list, rec)) return false;
+  waiting.Appended(list, rec);
+  return true;
 }
 
 }  // namespace sha::own

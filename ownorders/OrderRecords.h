@@ -7,6 +7,8 @@ class TzList;
 
 namespace sha::own {
 
+class WaitingIndex;
+
 // A record belongs to an account when its first 11 bytes equal the
 // account's; no terminator is looked for.
 bool SameAccount(const char* a, const char* b);
@@ -35,5 +37,10 @@ void FreeRecords(TzList* list);
 
 // Appends to a list, freeing the record when the list is full.
 bool Append(TzList& list, SHA_MICHE_INFO* rec);
+
+// Appends to a timing list (sent orders, acceptances), where the newest
+// record matters most: when the list is full its oldest record gives way.
+// The list's index of waiting records is told of both changes.
+bool AppendGivingWay(TzList& list, WaitingIndex& waiting, SHA_MICHE_INFO* rec);
 
 }  // namespace sha::own

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "orderbook/LevelAccess.h"
 #include "orderbook/PriceTable.h"
@@ -54,7 +55,8 @@ bool Estimator::Key::operator==(const Key& o) const {
 
 size_t Estimator::KeyHash::operator()(const Key& k) const {
   uint64_t h = 1469598103934665603ull;
-  for (char c : k.account) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  for (char c : k.account)
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   h = (h ^ static_cast<uint32_t>(k.ord_no)) * 1099511628211ull;
   return static_cast<size_t>(h ^ (h >> 32));
 }
@@ -116,17 +118,27 @@ void Estimator::PassCut(const TrackedOrder& t, int64_t qty) {
       x->shadow.OwnAheadCut(qty);
 }
 
+// Memory running out part way leaves the maps and lists out of step (an
+// instrument's law listed but not kept): everything learned is dropped
+// instead, and the next sync starts following the open orders afresh.
 void Estimator::Sync(const own::Ledger& l, bool live) {
   if (!enabled_) return;
   if (scratch_ == nullptr) {
     scratch_ = NewScratch();
     if (scratch_ == nullptr) return;  // no memory: follow nothing yet
   }
+  try {
+    SyncOrders(l, live);
+  } catch (const std::bad_alloc&) {
+    Clear();
+  }
+}
+
+void Estimator::SyncOrders(const own::Ledger& l, bool live) {
   for (auto& kv : orders_) kv.second->seen = false;
   for (int i = 0; i < l.open->Count; ++i) {
     const auto* rec = static_cast<const SHA_MICHE_INFO*>(l.open->GetItem(i));
-    if (rec == nullptr || IsRefusedCode(rec->code) || rec->price <= 0)
-      continue;
+    if (rec == nullptr || IsRefusedCode(rec->code) || rec->price <= 0) continue;
     const Key key = KeyOf(rec->account, rec->ord_no);
     const int64_t remaining = std::max(0, rec->che_remn_qty);
     auto it = orders_.find(key);
@@ -172,10 +184,10 @@ void Estimator::Sync(const own::Ledger& l, bool live) {
   }
   for (auto& kv : instruments_) {
     auto& v = kv.second->orders;
-    std::sort(v.begin(), v.end(), [](const TrackedOrder* a,
-                                     const TrackedOrder* b) {
-      return a->arrival < b->arrival;
-    });
+    std::sort(v.begin(), v.end(),
+              [](const TrackedOrder* a, const TrackedOrder* b) {
+                return a->arrival < b->arrival;
+              });
   }
 }
 
@@ -211,7 +223,8 @@ void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
       SHA_REMAIN_ORDER_VOL seed{};
       if (const SHA_MICHE_INFO* rec = own::FindOpen(l, t.account, t.ord_no))
         own::QueuedAhead(level, rec, &seed);
-      if (seed.remain_vol >= 0) ahead = std::min<int64_t>(seed.remain_vol, others);
+      if (seed.remain_vol >= 0)
+        ahead = std::min<int64_t>(seed.remain_vol, others);
     }
   }
   if (in.sizes.count() < kSeedSizes)
@@ -235,8 +248,10 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
     TrackedOrder& t = *in.orders[i];
     int64_t shown = -1;
     for (int k = 0; k < shown_levels && shown < 0; ++k) {
-      if (hdr.hoga[k].medo_price == t.price) shown = hdr.hoga[k].medo_qty;
-      else if (hdr.hoga[k].mesu_price == t.price) shown = hdr.hoga[k].mesu_qty;
+      if (hdr.hoga[k].medo_price == t.price)
+        shown = hdr.hoga[k].medo_qty;
+      else if (hdr.hoga[k].mesu_price == t.price)
+        shown = hdr.hoga[k].mesu_qty;
     }
     // Unchanged price, own orders and trades: its quote would change
     // nothing, so most orders of a packet cost a lookup.

@@ -101,6 +101,7 @@ class Estimator {
   static Key KeyOf(const char* account, int ord_no);
 
   TrackedInstrument* InstrumentFor(const own::Ledger& l, int code);
+  void SyncOrders(const own::Ledger& l, bool live);  // may throw bad_alloc
   void Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
              int64_t others);
   // Another own order at t's price, queued ahead of those arriving after

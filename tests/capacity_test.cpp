@@ -15,6 +15,7 @@
 #include "support/EngineInvariants.h"
 #include "support/FreshEngine.h"
 #include "support/Packets.h"
+#include "support/StockSession.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ std::string CheckFullEngine() {
   return "";
 }
 
-// One test on purpose: 64,000 modules take about 2.3 GB and 10 s to build.
-// Where pointers are 4 bytes the address space may run out first, and under
-// wine so may the memory a Windows program can commit: then the module that
+// One test on purpose: 64,000 modules take about 2.3 GB and a few seconds to
+// build. Where pointers are 4 bytes the address space runs out first (each
+// module holds about 215 KB of it, nearly all its snapshot block), and under
+// wine the 64-bit build may meet a limit of its own: then the module that
 // finds no room is refused just as cleanly as the 64,001st, but what else the
 // engine can still do depends on what memory is left, so only the list's own
 // limit is held to exact counts.
@@ -105,6 +107,41 @@ TEST_F(Capacity, SixtyFourThousandModules) {
   EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
   EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
   EXPECT_EQ(CheckFullEngine(), "");
+}
+
+// The whole market on every target, 32-bit hosts included: thousands of
+// instruments, each quoted, with a flow watch on every tenth.
+TEST_F(Capacity, FiveThousandQuotedModules) {
+  constexpr int kModules = 5000;
+  constexpr int kAsk = 10010;
+  constexpr int kBid = 10000;
+  const _sha_hoga_packet quote =
+      shatest::Quote(kFirst, 90000, shatest::Ladder(kAsk, 10, 100),
+                     shatest::Ladder(kBid, -10, 200));
+  for (int i = 0; i < kModules; ++i) {
+    const int code = kFirst + i;
+    ASSERT_EQ(sha_create(code, nullptr), 1) << "module " << i;
+    _sha_hoga_packet q = quote;
+    q.code = code;
+    sha_set_hoga(&q);
+    if (i % 10 == 0) {
+      ASSERT_EQ(sha_io_create(code, 50, 1), 1) << "watch " << i;
+    }
+  }
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, kModules);
+  for (int i = 0; i < kModules; ++i) {
+    const int code = kFirst + i;
+    const _sha_index* ask = sha_get_price(code, kAsk);
+    const _sha_index* bid = sha_get_price(code, kBid - 90);
+    ASSERT_NE(ask, nullptr) << code;
+    ASSERT_NE(bid, nullptr) << code;
+    EXPECT_EQ(ask->total_qty, 100);
+    EXPECT_EQ(bid->total_qty, 200);
+    EXPECT_EQ(sha_io_get(code, 50, 1) != nullptr, i % 10 == 0) << code;
+  }
+  EXPECT_EQ(shatest::CheckEngine(), "");
+  for (int i = kModules - 1; i >= 0; --i) ASSERT_EQ(sha_delete(kFirst + i), 1);
+  EXPECT_EQ(TheEngine().m_pShaModule->Count, 0);
 }
 
 TEST_F(Capacity, SixtyFourThousandRegistrations) {
@@ -198,6 +235,55 @@ TEST_F(Capacity, SixtyFourThousandOpenOrders) {
   sha_clear_miche("12345678901");
   EXPECT_EQ(sha_count_miche(), 0);
   EXPECT_EQ(shatest::CheckEngine(), "");
+}
+
+// The timing lists keep the newest orders: past 64,000 the oldest sent order
+// or acceptance gives way to the new one, and nothing is lost or leaked.
+TEST_F(Capacity, SixtyFourThousandSentAndAcceptedOrders) {
+  SHA_REAL_INFO e;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.account, "12345678901", sha::kAccountLen);
+  std::strcpy(e.gubun, sha::text::kGubunJubsu);
+  e.code = kFirst;
+  e.order_gubun = 1;
+  e.org_ord_no = -1;  // new orders: no pending cancellation
+  e.price = 10000;
+  e.order_qty = e.che_remn_qty = 5;
+  e.rcv_time = 90000;
+  auto ord_no_at = [](const TzList* list, int i) {
+    return static_cast<const SHA_MICHE_INFO*>(list->GetItem(i))->ord_no;
+  };
+  const TzList* sent = TheEngine().m_pOrder;
+  const TzList* accepted = TheEngine().m_pJubsu;
+  for (int no = 1; no <= sha::kListSlots + 1; ++no) {
+    e.ord_no = no;
+    sha_set_order(&e);
+    sha_set_jubsu(&e);
+  }
+  EXPECT_EQ(sent->Count, 0);
+  ASSERT_EQ(accepted->Count, sha::kListSlots);
+  EXPECT_EQ(ord_no_at(accepted, 0), 2);
+  EXPECT_EQ(ord_no_at(accepted, sha::kListSlots - 1), sha::kListSlots + 1);
+
+  for (int no = 1; no <= sha::kListSlots + 2; ++no) {
+    e.ord_no = no;
+    sha_set_order(&e);
+  }
+  ASSERT_EQ(sent->Count, sha::kListSlots);
+  EXPECT_EQ(ord_no_at(sent, 0), 3);
+  EXPECT_EQ(ord_no_at(sent, sha::kListSlots - 1), sha::kListSlots + 2);
+  EXPECT_EQ(TheEngine().m_links.orders.Live(), 2u * sha::kListSlots);
+  EXPECT_EQ(TheEngine().m_links.traces.Live(), 2u * sha::kListSlots);
+  EXPECT_EQ(shatest::CheckLinks(TheEngine()), "");
+
+  // What gave way no longer waits for a quote; the newest records do.
+  TheEngine().InspectSeqNo(kFirst, 90001);
+  for (const TzList* list : {sent, accepted}) {
+    for (int i : {0, sha::kListSlots - 1})
+      EXPECT_EQ(static_cast<const SHA_MICHE_INFO*>(list->GetItem(i))
+                    ->inspect_time,
+                90001);
+  }
 }
 
 // A stock whose best ask grows by one share a packet: every packet queues a

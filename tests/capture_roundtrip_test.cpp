@@ -344,11 +344,36 @@ void RecordFrom(const Session& s, std::size_t cut, const char* path) {
   ASSERT_EQ(sha_capture_stop(), 1);
 }
 
+// The report less what the library's queue estimate says. A recording
+// opens with the books and orders, not with what the estimate learned from
+// the fills and sizes before it, so a late start may estimate otherwise.
+std::string WithoutEstimate(const std::string& report) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    std::size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind("  estimate ", 0) == 0) continue;
+    const std::size_t own = line.find("; estimate ");
+    if (own != std::string::npos) line.erase(own);
+    if (line.rfind("    ", 0) == 0 &&
+        line.find(" samples, ") != std::string::npos)
+      line.erase(line.rfind(", "));
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
 // Begun in the middle of the session, at a moment when no own order is
 // open, the recording opens with the state of every module and replays to
-// the same report from there as the simulator's capture, own orders,
-// estimators and accuracy included (flow watches aside: they start empty),
-// and to the same digests after every call from the last one before it.
+// the same report from there as the simulator's capture, own orders, the
+// seed's and the baselines' quantities ahead and accuracy included (flow
+// watches aside: they start empty; the queue estimate aside: it starts
+// afresh), and to the same digests after every call from the last one
+// before it.
 TEST_F(RoundTrip, RecordedFromTheMiddleItReplaysToTheSameReport) {
   int sessions = 0;
   for (std::uint64_t seed = 1; seed <= 12 && sessions < 3; ++seed) {
@@ -385,7 +410,9 @@ TEST_F(RoundTrip, RecordedFromTheMiddleItReplaysToTheSameReport) {
     const std::string report = Replay("--no-flow sim.cap --truth sim.truth");
     EXPECT_TRUE(
         shatest::Has(report, "quantity ahead against the ground truth"));
-    EXPECT_EQ(Replay("--no-flow mid.cap --truth mid.truth"), report);
+    const std::string late = Replay("--no-flow mid.cap --truth mid.truth");
+    EXPECT_TRUE(shatest::Has(late, "; estimate "));
+    EXPECT_EQ(WithoutEstimate(late), WithoutEstimate(report));
 
     const golden::Scope scope = ScopeOf(s.calls);
     std::set<int> traded;

@@ -11,7 +11,6 @@
 namespace {
 
 TEST(NoAllocation, AnalysingPacketsNeverCallsOperatorNew) {
-  if (!shatest::kCountsNews) GTEST_SKIP() << "operator new is the sanitizer's";
   const int stock = 11000800, fo = 41000800;
   const std::size_t at_start = shatest::g_news;
   ASSERT_EQ(sha_create(stock, nullptr), 1);

@@ -117,6 +117,43 @@ TEST_F(Events, ExecutionsRemoveTheOrderWhenNothingRemains) {
             1);
 }
 
+// A second execution within the second of the last one: applied only when
+// the remaining quantity the host reports is what this fill leaves.
+struct SameSecondCase {
+  const char* what;
+  int che_qty, che_remn_qty, second;  // second: 0 the first fill's, 1 next
+  int left;                           // of order 100 afterwards; 0 removed
+};
+
+TEST_F(Events, SameSecondExecutionsCountWhereTheHostsCountAgrees) {
+  const SameSecondCase cases[] = {
+      {"another fill", 4, 2, 0, 2},
+      {"the rest filled", 6, 0, 0, 0},
+      {"the first fill again", 4, 6, 0, 6},
+      {"count not given", 4, 0, 0, 6},
+      {"nothing filled", 0, 6, 0, 6},
+      {"too much filled", 7, -1, 0, 0},
+      {"a later second, count not given", 4, 0, 1, 2},
+  };
+  for (const SameSecondCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngine();
+    Real(Accept(100, 5000, 10, 100000));
+    SHA_REAL_INFO first = Execute(100, 4, 100001);
+    first.che_remn_qty = 6;
+    Real(first);
+    SHA_REAL_INFO next = Execute(100, c.che_qty, 100001 + c.second);
+    next.che_remn_qty = c.che_remn_qty;
+    Real(next);
+    if (c.left == 0) {
+      EXPECT_EQ(Order(100), nullptr);
+    } else {
+      ASSERT_NE(Order(100), nullptr);
+      EXPECT_EQ(Order(100)->che_remn_qty, c.left);
+    }
+  }
+}
+
 TEST_F(Events, FullExecutionOfALinkedOrderUnlinksItFirst) {
   _sha_index* lv = CapturedOrder();
   Real(Execute(100, 10, 100003));
@@ -285,7 +322,7 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
   ASSERT_EQ(e.m_pJubsu->Count, 1);
   auto* jubsu = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(0));
   EXPECT_EQ(TraceOf(jubsu)->seq_time, 100002);
-  EXPECT_EQ(e.m_pOrder->Count, 1);  // the sent order stays
+  EXPECT_EQ(e.m_pOrder->Count, 0);  // the acceptance took the sent order
 
   e.InspectSeqNo(kCode, 100004);
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 100004);
@@ -293,12 +330,94 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 0);
 }
 
+// A quote stamps the waiting records of its own code, in both timing lists,
+// whatever quotes and changes of the lists came before, and records of
+// other codes keep waiting, also once a record ahead of them was taken. An
+// acceptance without quantity never waits.
+TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
+  TShaEngine& e = TheEngine();
+  auto sent_time = [&](int i) {
+    return static_cast<SHA_MICHE_INFO*>(e.m_pOrder->GetItem(i))->inspect_time;
+  };
+  auto accepted_time = [&](int i) {
+    return static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(i))->inspect_time;
+  };
+  auto send = [](int qty, int code) {
+    SHA_REAL_INFO sent = Accept(0, 5000, qty, 100000, kAcctA, code);
+    sent.org_ord_no = -1;
+    sha_set_order(&sent);
+  };
+  auto accept = [](int no, int qty, int code) {
+    SHA_REAL_INFO a = Accept(no, 5000, qty, 100000, kAcctA, code);
+    sha_set_jubsu(&a);
+  };
+  send(10, kCode);
+  e.InspectSeqNo(kOtherCode, 100001);
+  EXPECT_EQ(sent_time(0), 0);
+  e.InspectSeqNo(kCode, 100002);
+  e.InspectSeqNo(kCode, 100003);  // none waiting
+  EXPECT_EQ(sent_time(0), 100002);
+
+  send(10, kOtherCode);
+  e.InspectSeqNo(kCode, 100004);
+  EXPECT_EQ(sent_time(1), 0);
+  e.InspectSeqNo(kOtherCode, 100005);
+  EXPECT_EQ(sent_time(0), 100002);
+  EXPECT_EQ(sent_time(1), 100005);
+
+  accept(200, 0, kCode);  // takes the first sent order; no quantity
+  accept(201, 10, kCode);
+  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  e.InspectSeqNo(kCode, 100006);
+  e.InspectSeqNo(kCode, 100007);
+  EXPECT_EQ(accepted_time(0), 0);
+  EXPECT_EQ(accepted_time(1), 100006);
+  accept(202, 10, kOtherCode);  // nothing sent is left: not recorded
+  send(10, kOtherCode);
+  accept(203, 10, kOtherCode);
+  ASSERT_EQ(e.m_pJubsu->Count, 3);
+  e.InspectSeqNo(kCode, 100008);  // 203 is the first waiting
+  // The event of 201 takes its record: 203, still waiting, moves ahead
+  // into its slot and is still found.
+  SHA_REAL_INFO event = Accept(201, 5000, 10, 100009);
+  EXPECT_EQ(e.UpdateJubsuByRealData(&event), 100006);
+  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  e.InspectSeqNo(kOtherCode, 100010);
+  EXPECT_EQ(accepted_time(0), 0);
+  EXPECT_EQ(accepted_time(1), 100010);
+}
+
+// Each acceptance answers the oldest order still sent, with that order's
+// first-quote time, and takes it: two orders sent a quote apart are
+// accepted with a time each, and a third acceptance finds nothing sent.
+TEST_F(Events, EachAcceptanceTakesTheOldestSentOrder) {
+  TShaEngine& e = TheEngine();
+  for (int t : {100001, 100003}) {
+    SHA_REAL_INFO sent = Accept(0, 5000, 10, t);
+    sent.org_ord_no = -1;
+    sha_set_order(&sent);
+    e.InspectSeqNo(kCode, t + 1);
+  }
+  ASSERT_EQ(e.m_pOrder->Count, 2);
+  for (int no : {200, 201, 202}) {
+    SHA_REAL_INFO a = Accept(no, 5000, 10, 100005);
+    sha_set_jubsu(&a);
+  }
+  EXPECT_EQ(e.m_pOrder->Count, 0);
+  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  for (int i = 0; i < 2; ++i) {
+    auto* rec = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(i));
+    EXPECT_EQ(rec->ord_no, 200 + i);
+    EXPECT_EQ(TraceOf(rec)->seq_time, i == 0 ? 100002 : 100004);
+  }
+}
+
 TEST_F(Events, AmendmentOrRejectionConcludesEveryAcceptedRecordOfEitherNumber) {
   TShaEngine& e = TheEngine();
   SHA_REAL_INFO sent = Accept(0, 5000, 10, 100001);
   sent.org_ord_no = -1;
-  sha_set_order(&sent);
   for (int no : {100, 101, 102}) {
+    sha_set_order(&sent);
     SHA_REAL_INFO a = Accept(no, 5000, no == 101 ? 0 : 10, 100001);
     sha_set_jubsu(&a);
     static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(e.m_pJubsu->Count - 1))

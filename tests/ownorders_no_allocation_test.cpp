@@ -17,7 +17,6 @@ namespace {
 using namespace shatest::own;
 
 TEST(OwnOrderNoAllocation, QuotesWithRegisteredOrdersNeverCallOperatorNew) {
-  if (!shatest::kCountsNews) GTEST_SKIP() << "operator new is the sanitizer's";
   ResetEngine();
   ASSERT_EQ(sha_create(kCode, nullptr), 1);
   std::vector<SHA_MICHE_INFO> list;

@@ -235,7 +235,8 @@ TEST_F(Tracking, InspectStampsFirstQuoteTimes) {
   SHA_REAL_INFO sent = Accept(200, 5000, 10, 0);
   sent.org_ord_no = -1;
   sha_set_order(&sent);
-  sha_set_jubsu(&sent);
+  sha_set_order(&sent);
+  sha_set_jubsu(&sent);  // takes the first sent order; the second waits
 
   engine_.InspectSeqNo(kCode, 100500);
   EXPECT_EQ(TraceOf(engine_.GetMiche(kAcctA, 100))->seq_time, 100500);

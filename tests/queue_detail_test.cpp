@@ -38,6 +38,12 @@ class QueueTest : public ::testing::Test {
     m.AddCancelInfo(info);
   }
 
+  // Empties the level again, keeping its price, for the next case.
+  void ClearHogaLevel() {
+    m.ClearHogaPrice(level);
+    level->price = kPrice;
+  }
+
   TStockHogaModule m;
   _sha_index* level;
 };
@@ -173,7 +179,7 @@ TEST_F(QueueTest, OwnCancellationLargerThanTheEntryRemovesItThenTakesTheHead) {
 
 TEST_F(QueueTest, OnlyOneOwnCancellationIsConsumedPerCall) {
   Queue({40, 30});
-  AddCancelInfo(kPrice, 90000, 0);  // a captured time of 0 matches the head
+  AddCancelInfo(kPrice, 90000, 0);  // presumed at the head
   AddCancelInfo(kPrice, 90001, 0);
   level->lump_flag = 1;
   EXPECT_EQ(m.CancelDetail(level, 50), 1);  // 40 at the head, 10 after it
@@ -191,15 +197,34 @@ TEST_F(QueueTest, RecordsOfOtherPricesOrWithoutTimesAreSkipped) {
   EXPECT_EQ(m.m_pCancelList->Count, 3);
 }
 
-TEST_F(QueueTest, AMissingPresumedTimeMatchesTheHead) {
-  Queue({40, 30});
-  shatest::OwnOrder head;
-  head.LinkTo(level->detail[1]);
-  AddCancelInfo(kPrice, 0, 90001);
-  EXPECT_EQ(m.CancelDetail(level, 10), 1);
-  EXPECT_TRUE(shatest::LevelIs(level, kPrice, {30, 30}));
-  EXPECT_FALSE(head.Located());  // cut at the order: the link goes
-  EXPECT_EQ(m.m_pCancelList->Count, 0);
+// An order known by one time only is cut at its own entry in the middle of
+// the queue: a time of 0 takes no part in the match, so it never names the
+// head.
+struct OneTimeCase {
+  const char* what;
+  int presume, capture;
+};
+
+TEST_F(QueueTest, AnOrderKnownByOneTimeIsCutAtItsOwnEntry) {
+  const OneTimeCase cases[] = {
+      {"presumed only", 90001, 0},
+      {"captured only", 0, 90001},
+      {"both", 90001, 90001},
+  };
+  for (const OneTimeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearHogaLevel();
+    Queue({40, 30, 25});  // times 90000 (the head), 90001, 90002
+    shatest::OwnOrder own, head;
+    own.LinkTo(level->detail[1]);
+    head.LinkTo(level->detail[2]);
+    AddCancelInfo(kPrice, c.presume, c.capture);
+    EXPECT_EQ(m.CancelDetail(level, 10), 1);
+    EXPECT_TRUE(shatest::LevelIs(level, kPrice, {25, 20, 40}, 0, 0));
+    EXPECT_FALSE(own.Located());
+    EXPECT_TRUE(head.Located());
+    EXPECT_EQ(m.m_pCancelList->Count, 0);
+  }
 }
 
 TEST_F(QueueTest, WrappingQuantitiesKeepTheTotalConsistent) {

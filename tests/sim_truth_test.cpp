@@ -235,6 +235,73 @@ TEST(SimTruth, TruthRowsAgreeWithThePacketsAndEvents) {
   EXPECT_GT(checked, 500);
 }
 
+// With the host's own calls, every order the user sends comes as
+// sha_set_order, and every acceptance or confirmation as sha_set_jubsu right
+// before its event; with split fills, an own fill may come as two
+// executions in one second, each carrying the remaining quantity after it.
+TEST(SimTruth, HostCallsAndSplitFillsComeAsAHostReportsThem) {
+  shasim::Config c = Small(5);
+  c.own_split_fills = 0.5;
+  c.host_order_calls = true;
+  std::vector<uint8_t> bytes;
+  shacap::Writer w(&bytes);
+  shasim::Simulator(c).Run(&w, nullptr);
+  shacap::Reader reader(bytes.data(), bytes.size());
+  std::vector<shacap::Record> recs;
+  ASSERT_TRUE(shacap::ReadAll(&reader, &recs)) << reader.error();
+  auto event = [&](size_t i) {
+    SHA_REAL_INFO e;
+    std::memcpy(&e, recs[i].payload.data(), sizeof e);
+    return e;
+  };
+  std::map<int32_t, int32_t> live;  // ord_no -> remaining from events
+  std::map<int32_t, int32_t> last_fill_time;
+  int sent = 0, accepted = 0, same_second_fills = 0;
+  for (size_t i = 0; i < recs.size(); ++i) {
+    if (recs[i].kind == Kind::kOrder) ++sent;
+    if (recs[i].kind == Kind::kJubsu) ++accepted;
+    if (recs[i].kind != Kind::kReal) continue;
+    const SHA_REAL_INFO e = event(i);
+    const std::string g(e.gubun);
+    const bool fresh = g == sha::text::kGubunJubsu;
+    const bool confirmed = g == sha::text::kGubunHwakin;
+    if (fresh || confirmed) {
+      ASSERT_GE(i, 2u);
+      ASSERT_EQ(recs[i - 1].kind, Kind::kJubsu) << "record " << i;
+      ASSERT_EQ(recs[i - 2].kind, Kind::kOrder) << "record " << i;
+      EXPECT_EQ(recs[i - 1].payload, recs[i].payload);
+      const SHA_REAL_INFO s = event(i - 2);
+      EXPECT_EQ(s.ord_no, e.ord_no);
+      EXPECT_EQ(s.org_ord_no, fresh ? -1 : e.org_ord_no);
+      EXPECT_EQ(s.che_remn_qty, e.order_qty);
+    } else if (g == sha::text::kGubunGeobu) {
+      ASSERT_EQ(recs[i - 1].kind, Kind::kOrder) << "a refusal is not accepted";
+    }
+    if (fresh) live[e.ord_no] = e.order_qty;
+    if (confirmed) {
+      const int32_t left = live[e.org_ord_no] - e.order_qty;
+      live.erase(e.org_ord_no);
+      if (e.order_gubun == 3)
+        live[e.ord_no] = e.order_qty;
+      else if (left > 0)
+        live[e.org_ord_no] = left;
+    }
+    if (g == sha::text::kGubunChegyul) {
+      live[e.ord_no] -= e.che_qty;
+      EXPECT_GT(e.che_qty, 0);
+      EXPECT_EQ(live[e.ord_no], e.che_remn_qty);
+      auto at = last_fill_time.find(e.ord_no);
+      if (at != last_fill_time.end() && at->second == e.rcv_time)
+        ++same_second_fills;
+      last_fill_time[e.ord_no] = e.rcv_time;
+      if (live[e.ord_no] == 0) live.erase(e.ord_no);
+    }
+  }
+  EXPECT_GT(sent, accepted);
+  EXPECT_GT(accepted, 100);
+  EXPECT_GT(same_second_fills, 20);
+}
+
 TEST(SimTruth, SameSeedSameSessionOtherSeedOtherSession) {
   auto run = [](uint64_t seed) {
     std::vector<uint8_t> bytes;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sha.h"
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -67,11 +68,69 @@ TEST(TzList, ClearEmptiesWithoutReleasing) {
   EXPECT_EQ(list.GetItem(0), nullptr);
 }
 
+// Storage comes in steps as the list fills: an empty list holds none, and
+// every slot keeps its Item, keys and place across each step, also between
+// deletions.
+TEST(TzList, GrowsInStepsKeepingEverySlot) {
+  TzList list;
+  EXPECT_EQ(list.Capacity(), 0);
+  std::vector<int> items(3000);
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(list.Add(i, -i, &items[i]), i - i / 3);
+    if (i % 3 == 2) list.Delete(list.Count - 2);  // drops item i - 1
+    ASSERT_GE(list.Capacity(), list.Count);
+    ASSERT_LE(list.Capacity(), 2 * list.Count + sha::kListFirstStep);
+  }
+  ASSERT_EQ(list.Count, 2000);
+  for (int n = 0; n < list.Count; ++n) {
+    const int i = n / 2 * 3 + n % 2 * 2;  // 0, 2, 3, 5, 6, 8, ...
+    ASSERT_EQ(list.GetItem(n), &items[i]) << n;
+    ASSERT_EQ(list.GetKey(n), i);
+    ASSERT_EQ(list.GetKey2(n), -i);
+    ASSERT_EQ(list.Find(i), n);
+  }
+  EXPECT_EQ(list.Find(1), -1);
+  // Emptying keeps the storage for the next fill.
+  const int held = list.Capacity();
+  list.Clear();
+  EXPECT_EQ(list.Capacity(), held);
+  EXPECT_EQ(list.Add(7, &items[0]), 0);
+  EXPECT_EQ(list.Find(7), 0);
+}
+
+// A step that cannot be had refuses the addition the way a full list does,
+// and the list goes on once memory is back.
+TEST(TzList, AStepThatCannotBeHadRefusesTheAddition) {
+  TzList list;
+  int a, b;
+  shatest::FailNewsFrom(1);
+  const int first = list.Add(1, &a);
+  shatest::AllowNews();
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(list.Count, 0);
+  EXPECT_EQ(list.GetItem(0), nullptr);
+
+  for (int i = 0; i < sha::kListFirstStep; ++i) ASSERT_EQ(list.Add(i, &a), i);
+  shatest::FailNewsFrom(1);
+  const int beyond_step = list.Add(-1, -2, &b);
+  shatest::AllowNews();
+  EXPECT_EQ(beyond_step, -1);
+  EXPECT_EQ(list.Find(-1), -1);
+  EXPECT_EQ(list.Count, sha::kListFirstStep);
+  for (int i = 0; i < sha::kListFirstStep; ++i) {
+    EXPECT_EQ(list.GetKey(i), i);
+    EXPECT_EQ(list.GetItem(i), &a);
+  }
+  EXPECT_EQ(list.Add(-1, -2, &b), sha::kListFirstStep);
+  EXPECT_EQ(list.Find(-1, -2), sha::kListFirstStep);
+}
+
 TEST(TzList, FullListRefusesAndWritesNothing) {
   TzList list;
   int a, b;
   for (int i = 0; i < sha::kListSlots; ++i) ASSERT_EQ(list.Add(i, &a), i);
   EXPECT_TRUE(list.IsFull());
+  EXPECT_EQ(list.Capacity(), sha::kListSlots);
   EXPECT_EQ(list.Add(-1, -1, &b), -1);
   EXPECT_EQ(list.Count, sha::kListSlots);
   EXPECT_EQ(list.Find(-1), -1);

@@ -33,6 +33,8 @@ int Usage() {
       "  --own-instruments N  instruments carrying own orders (all)\n"
       "  --own-max N        own orders resting at once per instrument (3)\n"
       "  --own-rate X       chance per event of an own-order action (0.02)\n"
+      "  --own-split-fills X  chance an own fill comes as two in one second (0)\n"
+      "  --host-order-calls   own orders also sent and accepted as a host does\n"
       "  --day              2,700 stocks for 23,400 seconds\n");
   return 2;
 }
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
       c.own_max = std::atoi(value());
     else if (a == "--own-rate")
       c.own_rate = std::atof(value());
+    else if (a == "--own-split-fills")
+      c.own_split_fills = std::atof(value());
+    else if (a == "--host-order-calls")
+      c.host_order_calls = true;
     else if (a == "--partial")
       c.partial = std::atof(value());
     else if (a == "--round-lots")

@@ -532,6 +532,11 @@ class Builder {
       case Kind::kReal:
         Real(Payload<SHA_REAL_INFO>(r));
         return true;
+      case Kind::kOrder:
+      case Kind::kJubsu:
+        Real(Payload<SHA_REAL_INFO>(r),
+             r.kind == Kind::kOrder ? Via::kOrder : Via::kJubsu);
+        return true;
       default:
         return false;
     }
@@ -1342,6 +1347,24 @@ void DeepQueues(Builder& b) {
   b.Delete(10000778);
 }
 
+// Own orders as a host reports them: each sent and accepted by the
+// simulator itself before its event, fills of an order now and then coming
+// as two in one second; many own orders, so the timing lists and the
+// registry churn.
+void HostFlow(Builder& b) {
+  shasim::Config c = SimConfig(707, 2, 1, 0, 150, shasim::CancelAt::kUniform);
+  c.own_rate = 0.15;
+  c.own_split_fills = 0.5;
+  c.host_order_calls = true;
+  const auto recs = b.Simulate(c);
+  const auto codes = SimCodes(recs);
+  b.Run(recs, 0, [&](std::size_t i) {
+    if (i == codes.size())
+      for (int code : codes) b.IoCreate(code, BigFilter(code), 1);
+  });
+  b.DeleteAllByHandle(1);
+}
+
 // Round sizes, more partial cancellations and amendments, and a
 // cancellation bias of its own for each instrument; the queue estimate is
 // switched off and on again halfway.
@@ -1387,6 +1410,10 @@ const Entry kSessions[] = {
     {"deep_queues",
      "queues past their capacity, scrolling tables, handles coming and going",
      6, DeepQueues},
+    {"host_flow",
+     "own orders sent and accepted by the simulated host, fills split within "
+     "a second",
+     7, HostFlow},
     {"realistic_mixed",
      "round sizes, partial cancellations and amendments, a cancellation bias "
      "per instrument; the queue estimate switched off and on",

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sha.h"
+#include "sha_gubun.h"
 #include "sim/Simulator.h"
 
 namespace shasim {
@@ -137,6 +138,20 @@ void Simulator::EmitReal(Instrument* inst, const char* gubun, int order_gubun,
   e.che_qty = che_qty;
   e.che_remn_qty = remn;
   e.rcv_time = Time();
+  if (config_.host_order_calls) {
+    // What the user sent, then, unless the exchange refused it, its
+    // acceptance; a new order refers to no earlier one.
+    const bool fresh = std::strcmp(gubun, SHA_GUBUN_JUBSU) == 0;
+    const bool refused = std::strcmp(gubun, SHA_GUBUN_GEOBU) == 0;
+    const bool confirmed = std::strcmp(gubun, SHA_GUBUN_HWAKIN) == 0;
+    if (fresh || refused || confirmed) {
+      SHA_REAL_INFO sent = e;
+      if (!confirmed) sent.org_ord_no = -1;
+      sent.che_remn_qty = order_qty;
+      Emit(inst, shacap::Kind::kOrder, &sent, sizeof sent);
+    }
+    if (fresh || confirmed) Emit(inst, shacap::Kind::kJubsu, &e, sizeof e);
+  }
   Emit(inst, shacap::Kind::kReal, &e, sizeof e);
 }
 

@@ -244,8 +244,17 @@ void Simulator::Execute(Instrument* inst, int side, int32_t price,
     for (const OwnOrder& o : inst->own) {
       if (o.ord_no == fills[i].ord_no) remn = o.qty;
     }
+    int32_t qty_now = fills[i].qty;
+    if (config_.own_split_fills > 0 && qty_now > 1 &&
+        inst->rng.Chance(config_.own_split_fills)) {
+      const int32_t first =
+          static_cast<int32_t>(inst->rng.Between(1, qty_now - 1));
+      EmitReal(inst, SHA_GUBUN_CHEGYUL, 1, 0, fills[i].ord_no, oside, price, 0,
+               first, remn + qty_now - first);
+      qty_now -= first;
+    }
     EmitReal(inst, SHA_GUBUN_CHEGYUL, 1, 0, fills[i].ord_no, oside,
-             price, 0, fills[i].qty, remn);
+             price, 0, qty_now, remn);
   }
 }
 

@@ -37,6 +37,13 @@ struct Config {
   int own_instruments = -1;  // instruments with own orders; -1 all
   int own_max = 3;           // own orders resting at once per instrument
   double own_rate = 0.02;    // chance per event of a new own order
+  // Chance that an own order's fill is reported as two executions in the
+  // same second, each with the remaining quantity after it.
+  double own_split_fills = 0;
+  // Each own order as the host reports it: sent (sha_set_order) and, unless
+  // rejected, accepted (sha_set_jubsu) right before its acceptance or
+  // confirmation event.
+  bool host_order_calls = false;
   std::string account = "00012345678";
 };
 
