@@ -331,8 +331,11 @@ typedef struct SHA_REAL_INFO {
                           the quantity moved or cancelled */
   char reserved2[4];
   int32_t che_qty;      /* executions: the quantity this execution filled */
-  int32_t che_remn_qty; /* the host's remaining quantity; read only by
-                           sha_set_order and sha_set_jubsu */
+  int32_t che_remn_qty; /* the host's remaining quantity; read by
+                           sha_set_order and sha_set_jubsu, and by an
+                           execution in the same second as the order's last
+                           one: it counts only when this says what it
+                           leaves (else it is taken for a redelivery) */
   char reserved3[8];
   int32_t jj_qty;     /* logged only */
   char extra_text[8]; /* zero-terminated text, copied only */
