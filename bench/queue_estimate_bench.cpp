@@ -10,27 +10,16 @@
 #include <cstring>
 #include <vector>
 
+#include "OwnOrderBook.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 
 namespace {
 
-constexpr int kCode = 10123400;
-constexpr char kAccount[] = "12345678901";
-
-_sha_hoga_packet Packet(int time, int bump) {
-  _sha_hoga_packet p;
-  std::memset(&p, 0, sizeof p);
-  p.code = kCode;
-  p.time = time;
-  for (int k = 0; k < 10; ++k) {
-    p.hoga[k].medo_price = 5000 + k * 10;
-    p.hoga[k].mesu_price = 4990 - k * 10;
-    p.hoga[k].medo_qty = 1000 + k * 100 + bump;
-    p.hoga[k].mesu_qty = 1000 + k * 100 + bump;
-  }
-  return p;
-}
+// The instrument, account and quotes of the tracking benchmarks.
+constexpr int kCode = shabench::kTrackedCode;
+using shabench::kAccount;
+using shabench::TrackedQuote;
 
 // A fresh engine: one instrument with a built book and `orders` open
 // orders at its ask prices, the estimate on or off.
@@ -42,7 +31,7 @@ void Setup(int orders, bool estimate) {
   sha_set_queue_estimate(estimate ? 1 : 0);
   sha_create(kCode, nullptr);
   for (int t = 0; t < 20; ++t) {
-    _sha_hoga_packet p = Packet(100000 + t, t * 10);
+    _sha_hoga_packet p = TrackedQuote(100000 + t, t * 10);
     sha_set_hoga(&p);
   }
   std::vector<SHA_MICHE_INFO> list(static_cast<std::size_t>(orders));
@@ -59,7 +48,7 @@ void Setup(int orders, bool estimate) {
   }
   if (orders > 0) sha_set_miche(kAccount, orders, list.data());
   // One packet places every order's shadow.
-  _sha_hoga_packet p = Packet(100050, 190);
+  _sha_hoga_packet p = TrackedQuote(100050, 190);
   sha_set_hoga(&p);
 }
 
@@ -67,8 +56,8 @@ void Setup(int orders, bool estimate) {
 void BM_QuotePacket(benchmark::State& state) {
   const int orders = static_cast<int>(state.range(0));
   Setup(orders, state.range(1) != 0);
-  _sha_hoga_packet a = Packet(100100, 200);
-  _sha_hoga_packet b = Packet(100101, 190);
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 190);
   bool flip = false;
   for (auto _ : state) {
     sha_set_hoga(flip ? &a : &b);
@@ -86,7 +75,7 @@ void BM_OneLevelPerPacket(benchmark::State& state) {
   const int orders = static_cast<int>(state.range(0));
   Setup(orders, state.range(1) != 0);
   std::vector<_sha_hoga_packet> stream;
-  _sha_hoga_packet p = Packet(100100, 190);
+  _sha_hoga_packet p = TrackedQuote(100100, 190);
   for (int k = 0; k < 20; ++k) {
     int32_t& qty = k < 10 ? p.hoga[k].medo_qty : p.hoga[k - 10].mesu_qty;
     qty -= 10;
