@@ -8,7 +8,7 @@
 #include "engine/RegistryIndex.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
-#include "ownorders/QueueEstimate.h"
+#include "estimate/QueueEstimate.h"
 #include "sha.h"
 
 class TStockHogaModule;

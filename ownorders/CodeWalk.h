@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ownorders/Ledger.h"
-#include "ownorders/QueueEstimate.h"
+#include "estimate/QueueEstimate.h"
 
 namespace sha::own {
 

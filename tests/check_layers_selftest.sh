@@ -10,7 +10,7 @@ bad=0
 expect() {
   want=$1 dir=$2 inc=$3
   rm -rf "$tmp/tree"
-  for d in base orderbook flow ownorders engine api tools; do
+  for d in base orderbook flow ownorders estimate engine api tools; do
     mkdir -p "$tmp/tree/$d"
   done
   printf '#include "%s"\n' "$inc" >"$tmp/tree/$dir/X.cpp"
@@ -31,11 +31,15 @@ expect FAIL ownorders flow/IoRegistry.h
 expect FAIL ownorders engine/ShaEngine.h
 expect FAIL ownorders ../engine/ShaEngine.h
 expect FAIL engine api/io.cpp
+expect FAIL estimate engine/ShaEngine.h
+expect FAIL flow estimate/QueueEstimate.h
 expect FAIL tools base/LogTexts.h
 expect PASS base base/Capacity.h
 expect PASS flow orderbook/ModuleState.h
 expect PASS ownorders orderbook/PriceTable.h
 expect PASS engine ownorders/Ledger.h
+expect PASS engine estimate/QueueEstimate.h
+expect PASS estimate ownorders/Ledger.h
 expect PASS api engine/Io.h
 expect PASS tools sha.h
 [ $bad -eq 0 ] && echo "layer check catches every upward include"

@@ -8,9 +8,9 @@
 #include <deque>
 #include <vector>
 
-#include "ownorders/CancelLaw.h"
-#include "ownorders/QueueShadow.h"
-#include "ownorders/SizeBook.h"
+#include "estimate/CancelLaw.h"
+#include "estimate/QueueShadow.h"
+#include "estimate/SizeBook.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include <cstdint>
 
-#include "ownorders/CancelLaw.h"
+#include "estimate/CancelLaw.h"
 #include "base/Capacity.h"
-#include "ownorders/SizeBook.h"
+#include "estimate/SizeBook.h"
 
 namespace sha::est {
 

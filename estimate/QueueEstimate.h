@@ -23,10 +23,10 @@
 
 #include "base/Capacity.h"
 #include "orderbook/ModuleState.h"
-#include "ownorders/CancelLaw.h"
+#include "estimate/CancelLaw.h"
 #include "ownorders/Ledger.h"
-#include "ownorders/QueueShadow.h"
-#include "ownorders/SizeBook.h"
+#include "estimate/QueueShadow.h"
+#include "estimate/SizeBook.h"
 #include "sha.h"
 
 namespace sha::est {

@@ -1,4 +1,4 @@
-#include "ownorders/SizeBook.h"
+#include "estimate/SizeBook.h"
 
 namespace sha::est {
 namespace {

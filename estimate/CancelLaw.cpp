@@ -1,4 +1,4 @@
-#include "ownorders/CancelLaw.h"
+#include "estimate/CancelLaw.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ownorders/QueueShadow.h"
+#include "estimate/QueueShadow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ownorders/QueueEstimate.h"
+#include "estimate/QueueEstimate.h"
 
 #include <algorithm>
 #include <cstddef>
