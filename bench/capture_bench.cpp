@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 #include "sim/Simulator.h"

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "capture/CaptureFormat.h"
-#include "capture/CaptureIo.h"
+#include "formats/CaptureFormat.h"
+#include "formats/CaptureIo.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "sha.h"

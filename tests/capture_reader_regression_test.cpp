@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 
 namespace {
 

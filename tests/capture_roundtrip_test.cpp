@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "golden/Digest.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "sha.h"
 #include "support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "sha.h"
 #include "sha_gubun.h"
 #include "sim/Simulator.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "sha.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/LogTexts.h"
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "sha.h"
 #include "sim/Simulator.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CaptureRoundTrip.h"
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

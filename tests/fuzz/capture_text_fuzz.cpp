@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CaptureRoundTrip.h"
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "capture/CaptureText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,

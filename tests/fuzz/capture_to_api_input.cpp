@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "fuzz/ApiInput.h"
 #include "sha.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "sim/Rng.h"
 #include "sim/Simulator.h"
 #include "sim/Ticks.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "capture/CaptureIo.h"
-#include "sim/Truth.h"
+#include "formats/CaptureIo.h"
+#include "formats/Truth.h"
 
 namespace shacap {
 namespace {

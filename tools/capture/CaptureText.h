@@ -7,7 +7,7 @@
 #include <istream>
 #include <string>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 
 namespace shacap {
 

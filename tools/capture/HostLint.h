@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "capture/NumberMap.h"
 
 namespace shacap {

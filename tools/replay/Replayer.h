@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "capture/HostLint.h"
 #include "capture/NumberMap.h"
 #include "replay/AccountText.h"
 #include "replay/Estimators.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
-#include "sim/Truth.h"
+#include "formats/Truth.h"
 
 namespace sharep {
 

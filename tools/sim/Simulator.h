@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "sha.h"
 #include "sim/Book.h"
 #include "sim/Rng.h"
 #include "sim/Ticks.h"
-#include "sim/Truth.h"
+#include "formats/Truth.h"
 
 namespace shasim {
 

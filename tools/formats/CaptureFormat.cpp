@@ -1,4 +1,4 @@
-#include "capture/CaptureFormat.h"
+#include "formats/CaptureFormat.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 
 #include <cstring>
 

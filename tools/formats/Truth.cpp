@@ -1,4 +1,4 @@
-#include "sim/Truth.h"
+#include "formats/Truth.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureFormat.h"
+#include "formats/CaptureFormat.h"
 
 namespace shacap {
 
