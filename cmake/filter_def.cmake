@@ -24,8 +24,8 @@ foreach(line IN LISTS lines)
 endforeach()
 if(missing)
   string(REPLACE ";" " " missing "${missing}")
-  message(FATAL_ERROR "engine/sha.def lists functions the library does not "
-    "define: ${missing}")
+  message(FATAL_ERROR "boundary/abi/sha.def lists functions the library "
+    "does not define: ${missing}")
 endif()
 file(WRITE ${DEF_OUT}.tmp "${out}")
 file(COPY_FILE ${DEF_OUT}.tmp ${DEF_OUT} ONLY_IF_DIFFERENT)

@@ -29,7 +29,7 @@ class SHA_CLASS TStockHogaModule : public sha::ModuleState {
   TStockHogaModule& operator<<(_sha_data* block);
   // Placeholders of the hosts' declaration: they read nothing, change
   // nothing and give 0. Parameters named ignored, and AnalysisHoga's mode,
-  // stay only for the exported signatures (see engine/exports.map).
+  // stay only for the exported signatures (see boundary/abi/exports.map).
   int dummy(void*, void*, void*, void*, void*);
   int dummy1(void*, void*, void*, void*, void*);
   int dummy2(void*, void*, void*, void*, void*);

@@ -1,8 +1,8 @@
 // The engine's own-order state as the functions of this folder see it: the
 // three lists of the user's orders, the registry grouped by code, the log
 // switch, and the way to an instrument's module. The engine lends it for
-// each call (engine/EngineOwnOrders.cpp); nothing here reaches the engine
-// itself.
+// each call (boundary/abi/EngineOwnOrders.cpp); nothing here reaches the
+// engine itself.
 #pragma once
 
 #include <cstdarg>

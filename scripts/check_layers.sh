@@ -2,7 +2,7 @@
 # Fails when a library folder includes a header of a layer above it, so the
 # layers keep depending one way:
 #   1. base/   2. orderbook/ < flow/, ownorders/   3. estimate/   4. engine/
-#   5. api/
+#   5. boundary/ (with the exported classes' shells in boundary/abi/)
 # orderbook/ includes neither flow/ nor ownorders/; flow/ and ownorders/
 # read orderbook/ and not each other; estimate/ reads both. The host
 # programs in tools/ see the public headers of include/ only. No include
@@ -25,7 +25,7 @@ check() {
       sub(/^[^"]*"/, "", line)
       sub(/".*$/, "", line)
       if (line ~ /(^|\/)\.\.\//) { print $0; next }
-      if (line !~ /^(base|orderbook|flow|ownorders|estimate|engine|api)\//) next
+      if (line !~ /^(base|orderbook|flow|ownorders|estimate|engine|boundary)\//) next
       split(line, part, "/")
       if (index(allowed, " " part[1] " ") == 0) print $0
     }')
@@ -44,7 +44,7 @@ check flow base orderbook flow
 check ownorders base orderbook ownorders estimate
 check estimate base orderbook flow ownorders estimate
 check engine base orderbook flow ownorders estimate engine
-check api base orderbook flow ownorders estimate engine api
+check boundary base orderbook flow ownorders estimate engine boundary
 check tools
 
 [ $status -eq 0 ] && echo "layers ok: every include goes down"

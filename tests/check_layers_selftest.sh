@@ -10,7 +10,7 @@ bad=0
 expect() {
   want=$1 dir=$2 inc=$3
   rm -rf "$tmp/tree"
-  for d in base orderbook flow ownorders estimate engine api tools; do
+  for d in base orderbook flow ownorders estimate engine boundary tools; do
     mkdir -p "$tmp/tree/$d"
   done
   printf '#include "%s"\n' "$inc" >"$tmp/tree/$dir/X.cpp"
@@ -30,7 +30,7 @@ expect FAIL flow ownorders/Ledger.h
 expect FAIL ownorders flow/IoRegistry.h
 expect FAIL ownorders engine/ShaEngine.h
 expect FAIL ownorders ../engine/ShaEngine.h
-expect FAIL engine api/io.cpp
+expect FAIL engine boundary/IoExports.cpp
 expect FAIL estimate engine/ShaEngine.h
 expect FAIL flow estimate/QueueEstimate.h
 expect FAIL tools base/LogTexts.h
@@ -40,7 +40,9 @@ expect PASS ownorders orderbook/PriceTable.h
 expect PASS engine ownorders/Ledger.h
 expect PASS engine estimate/QueueEstimate.h
 expect PASS estimate ownorders/Ledger.h
-expect PASS api engine/Io.h
+expect PASS boundary engine/ShaEngine.h
+expect PASS boundary boundary/Io.h
+expect FAIL engine boundary/abi/Engine.cpp
 expect PASS tools sha.h
 [ $bad -eq 0 ] && echo "layer check catches every upward include"
 exit $bad

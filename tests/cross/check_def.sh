@@ -1,6 +1,6 @@
 #!/bin/sh
-# Fails when engine/sha.def and the SHA_EXPORT functions of include/sha.h
-# differ, so the DLL never lacks a function the header promises.
+# Fails when boundary/abi/sha.def and the SHA_EXPORT functions of
+# include/sha.h differ, so the DLL never lacks a function the header promises.
 header="$1"
 def="$2"
 tmp=$(mktemp -d) || exit 1

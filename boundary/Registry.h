@@ -1,5 +1,5 @@
-// The registry exports' steps, results and log lines; api/registry.cpp
-// forwards to these.
+// The registry exports' steps, results and log lines;
+// boundary/RegistryExports.cpp forwards to these.
 #pragma once
 
 #include "sha.h"

@@ -1,6 +1,7 @@
 // The flow-watch exports' checks, defaults, results and log lines;
-// api/io.cpp forwards to these. A code at or below the floor is refused
-// with the result each states; a code without a module gives "not found".
+// boundary/IoExports.cpp forwards to these. A code at or below the floor is
+// refused with the result each states; a code without a module gives "not
+// found".
 #pragma once
 
 #include "sha.h"

@@ -1,5 +1,5 @@
 // Price-level lookup export.
-#include "engine/Price.h"
+#include "boundary/Price.h"
 
 #include "sha.h"
 

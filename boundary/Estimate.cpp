@@ -1,4 +1,4 @@
-#include "engine/Estimate.h"
+#include "boundary/Estimate.h"
 
 #include "engine/ShaEngine.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Power.h"
+#include "boundary/Power.h"
 
 #include "base/Capacity.h"
 #include "engine/ShaEngine.h"

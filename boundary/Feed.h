@@ -1,6 +1,6 @@
-// The market-data exports' steps; api/feed.cpp forwards to these. Each
-// quote-carrying packet gets its own time stamped as its queue time
-// (hoga_time) before the engine sees it; a null packet does nothing.
+// The market-data exports' steps; boundary/FeedExports.cpp forwards to
+// these. Each quote-carrying packet gets its own time stamped as its queue
+// time (hoga_time) before the engine sees it; a null packet does nothing.
 #pragma once
 
 #include "sha.h"

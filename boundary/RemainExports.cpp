@@ -1,5 +1,5 @@
 // Remaining-volume and order-number lookup exports.
-#include "engine/Remain.h"
+#include "boundary/Remain.h"
 
 #include "engine/ShaEngine.h"
 #include "sha.h"

@@ -1,4 +1,4 @@
-#include "engine/Feed.h"
+#include "boundary/Feed.h"
 
 #include "base/Recording.h"
 #include "engine/ShaEngine.h"

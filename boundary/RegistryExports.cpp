@@ -1,5 +1,5 @@
 // Module registry exports.
-#include "engine/Registry.h"
+#include "boundary/Registry.h"
 
 #include "sha.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Io.h"
+#include "boundary/Io.h"
 
 #include "base/Capacity.h"
 #include "base/Log.h"

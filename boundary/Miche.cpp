@@ -1,4 +1,4 @@
-#include "engine/Miche.h"
+#include "boundary/Miche.h"
 
 #include "base/Recording.h"
 #include "engine/ShaEngine.h"

@@ -1,6 +1,6 @@
-// The power and size exports' checks, defaults and results; api/power.cpp
-// forwards to these. Prices are the visible ones of the module's last
-// analysed packet.
+// The power and size exports' checks, defaults and results;
+// boundary/PowerExports.cpp forwards to these. Prices are the visible ones
+// of the module's last analysed packet.
 #pragma once
 
 #include "sha.h"

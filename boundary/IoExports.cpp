@@ -1,5 +1,5 @@
 // Flow-watch exports.
-#include "engine/Io.h"
+#include "boundary/Io.h"
 
 #include "sha.h"
 

@@ -1,4 +1,4 @@
-// The price-level export's checks; api/price.cpp forwards to it.
+// The price-level export's checks; boundary/PriceExports.cpp forwards to it.
 #pragma once
 
 #include "sha.h"

@@ -1,4 +1,4 @@
-// The open-order exports' checks; api/miche.cpp forwards to these.
+// The open-order exports' checks; boundary/MicheExports.cpp forwards to these.
 #pragma once
 
 #include "sha.h"

@@ -1,5 +1,5 @@
-// The remaining-volume exports' checks and results; api/remain.cpp
-// forwards to these.
+// The remaining-volume exports' checks and results;
+// boundary/RemainExports.cpp forwards to these.
 #pragma once
 
 #include "sha.h"

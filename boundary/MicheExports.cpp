@@ -1,5 +1,5 @@
 // Open-order registry exports.
-#include "engine/Miche.h"
+#include "boundary/Miche.h"
 
 #include "engine/ShaEngine.h"
 #include "sha.h"

@@ -1,4 +1,4 @@
-#include "engine/Price.h"
+#include "boundary/Price.h"
 
 #include "base/Capacity.h"
 #include "engine/ShaEngine.h"

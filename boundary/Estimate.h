@@ -1,5 +1,5 @@
 // The queue-position estimate's exports: their checks and results;
-// api/estimate.cpp forwards to these.
+// boundary/EstimateExports.cpp forwards to these.
 #pragma once
 
 #include "sha.h"

@@ -1,4 +1,4 @@
-#include "engine/Remain.h"
+#include "boundary/Remain.h"
 
 #include "base/Capacity.h"
 #include "engine/ShaEngine.h"

@@ -1,5 +1,5 @@
 // Power and size exports.
-#include "engine/Power.h"
+#include "boundary/Power.h"
 
 #include "sha.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Registry.h"
+#include "boundary/Registry.h"
 
 #include "base/Capacity.h"
 #include "base/Log.h"

@@ -1,5 +1,5 @@
 // Queue-position estimate exports.
-#include "engine/Estimate.h"
+#include "boundary/Estimate.h"
 
 #include "sha.h"
 

@@ -1,5 +1,5 @@
 // Market-data feed exports.
-#include "engine/Feed.h"
+#include "boundary/Feed.h"
 
 #include "sha.h"
 
