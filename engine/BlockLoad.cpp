@@ -3,6 +3,7 @@
 
 #include "base/Capacity.h"
 #include "base/Link.h"
+#include "engine/ModuleRegistry.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/IoRealign.h"
@@ -61,7 +62,8 @@ bool Load(TShaEngine& engine, TStockHogaModule* module, _sha_data* block) {
   if (module == nullptr || block == nullptr) return false;
   if (!sha::book::IsProducibleBlock(*block)) return false;
   sha::book::CopyBlockIn(*module, block);
-  KeepConsistentLinks(*module, engine.GetSHAModule(module->m_code) == module);
+  KeepConsistentLinks(*module,
+                      sha::modules::Find(engine, module->m_code) == module);
   RealignWatches(*module);
   engine.m_estimate.BookReplaced(module->m_code);
   return true;
@@ -69,15 +71,8 @@ bool Load(TShaEngine& engine, TStockHogaModule* module, _sha_data* block) {
 
 void LoadByCode(TShaEngine& engine, _sha_data* block) {
   if (block == nullptr) return;
-  TStockHogaModule* module = engine.GetSHAModule(block->code);
+  TStockHogaModule* module = sha::modules::Find(engine, block->code);
   if (module != nullptr) Load(engine, module, block);
 }
 
 }  // namespace sha::blocks
-
-bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
-  return sha::blocks::Load(*this, module, block);
-}
-void TShaEngine::SetShaData(_sha_data* block) {
-  sha::blocks::LoadByCode(*this, block);
-}

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/Capacity.h"
-#include "engine/ShaEngine.h"
 
 namespace {
 
@@ -116,15 +115,3 @@ char* TrimRight(char* s, char c) {
 
 }  // namespace code
 }  // namespace sha
-
-// The members hosts link by name.
-char* TShaEngine::asciiTocode_set(char c, char* out) {
-  return sha::code::LetterPlace(c, out);
-}
-char TShaEngine::fo_yearcode_set(char c) { return sha::code::YearDigit(c); }
-int TShaEngine::ksc2anchor(const char* text, char kind) {
-  return sha::code::CodeOfText(text, kind);
-}
-char* TShaEngine::str_trim_right(char* s, char c) {
-  return sha::code::TrimRight(s, c);
-}

@@ -6,6 +6,7 @@
 
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
+#include "ownorders/Tracking.h"
 
 namespace sha::modules {
 
@@ -67,7 +68,7 @@ TStockHogaModule* CreatePair(TShaEngine& e, int code, HostHandle handle) {
 
 void RemoveModuleAt(TShaEngine& e, int index) {
   const int code = e.m_pShaModule->GetKey(index);
-  e.TraceClear(code);
+  own::MarkUnlocated(LedgerOf(e), code);
   e.m_estimate.BookReplaced(code);
   delete static_cast<TStockHogaModule*>(e.m_pShaModule->GetItem(index));
   e.m_pShaModule->Delete(index);

@@ -5,8 +5,12 @@
 
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
+#include "engine/EngineLog.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
+#include "engine/Watches.h"
+#include "orderbook/PacketAnalysis.h"
+#include "ownorders/Tracking.h"
 
 namespace {
 
@@ -29,11 +33,12 @@ TStockHogaModule* FindModule(TShaEngine& engine, int code, const Texts& t) {
   TStockHogaModule* module =
       engine.m_registryIndex.Module(*engine.m_pShaModule, code, &held);
   if (!held) {
-    engine.LogWrite(t.no_module, code);
+    sha::core::Log(engine, t.no_module, code);
     return nullptr;
   }
   if (module == nullptr)
-    engine.LogWrite(t.no_module_at, code, engine.m_pShaModule->Find(code));
+    sha::core::Log(engine, t.no_module_at, code,
+                   engine.m_pShaModule->Find(code));
   return module;
 }
 
@@ -47,14 +52,14 @@ void Hoga(TShaEngine& engine, _sha_hoga_packet* packet) {
   TStockHogaModule* module = FindModule(engine, code, kHogaTexts);
   if (module == nullptr) return;
   try {
-    module->AnalysisHoga(packet, 4);
+    book::AnalyseStockQuote(*module, packet, kWatches);
   } catch (...) {
-    engine.LogWrite(sha::text::kHogaException, packet->code, packet->time);
+    core::Log(engine, text::kHogaException, packet->code, packet->time);
   }
-  engine.InspectSeqNo(code, packet->hoga_time);
-  engine.SetMySeqNo(code);
-  engine.m_estimate.AfterQuote(sha::LedgerOf(engine), *module,
-                               sha::kStockLevels);
+  const own::Ledger ledger = LedgerOf(engine);
+  own::StampFirstQuote(ledger, code, packet->hoga_time);
+  own::Track(ledger, code);
+  engine.m_estimate.AfterQuote(ledger, *module, kStockLevels);
 }
 
 void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
@@ -62,9 +67,9 @@ void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
   TStockHogaModule* module = FindModule(engine, packet->code, kSiseTexts);
   if (module == nullptr) return;
   try {
-    module->AnalysisSise(packet);
+    book::AnalyseStockTrade(*module, packet, kWatches);
   } catch (...) {
-    engine.LogWrite(sha::text::kSiseException, packet->code, packet->time);
+    core::Log(engine, text::kSiseException, packet->code, packet->time);
   }
   engine.m_estimate.AfterTrade(*module);
 }
@@ -75,13 +80,14 @@ void FoHoga(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   TStockHogaModule* module = FindModule(engine, code, kFoHogaTexts);
   if (module == nullptr) return;
   try {
-    module->AnalysisFOHoga(packet);
+    book::AnalyseFoQuote(*module, packet, kWatches);
   } catch (...) {
-    engine.LogWrite(sha::text::kHogaException, packet->code, packet->time);
+    core::Log(engine, text::kHogaException, packet->code, packet->time);
   }
-  engine.InspectSeqNo(code, packet->hoga_time);
-  engine.SetMySeqNo(code);
-  engine.m_estimate.AfterQuote(sha::LedgerOf(engine), *module, sha::kFoLevels);
+  const own::Ledger ledger = LedgerOf(engine);
+  own::StampFirstQuote(ledger, code, packet->hoga_time);
+  own::Track(ledger, code);
+  engine.m_estimate.AfterQuote(ledger, *module, kFoLevels);
 }
 
 void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
@@ -89,24 +95,11 @@ void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   TStockHogaModule* module = FindModule(engine, packet->code, kFoSiseTexts);
   if (module == nullptr) return;
   try {
-    module->AnalysisFOSise(packet);
+    book::AnalyseFoTrade(*module, packet, kWatches);
   } catch (...) {
-    engine.LogWrite(sha::text::kSiseException, packet->code, packet->time);
+    core::Log(engine, text::kSiseException, packet->code, packet->time);
   }
   engine.m_estimate.AfterTrade(*module);
 }
 
 }  // namespace sha::dispatch
-
-void TShaEngine::UpdateHoga(_sha_hoga_packet* packet) {
-  sha::dispatch::Hoga(*this, packet);
-}
-void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
-  sha::dispatch::Sise(*this, packet);
-}
-void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
-  sha::dispatch::FoHoga(*this, packet);
-}
-void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
-  sha::dispatch::FoSise(*this, packet);
-}

@@ -8,6 +8,7 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
+#include "engine/ModuleRegistry.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/IoRegistry.h"
@@ -95,7 +96,7 @@ namespace sha::dump {
 void WriteModule(TShaEngine& engine, int code, int filter, HostHandle handle,
                  int flag) {
   if (flag == 0) return;
-  TStockHogaModule* module = engine.GetSHAModule(code);
+  TStockHogaModule* module = sha::modules::Find(engine, code);
   if (module == nullptr || module->m_pIndex == nullptr) return;
   char path[32];
   std::snprintf(path, sizeof path, kDumpPathFormat, code);
@@ -110,7 +111,3 @@ void WriteModule(TShaEngine& engine, int code, int filter, HostHandle handle,
 }
 
 }  // namespace sha::dump
-
-void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
-  sha::dump::WriteModule(*this, code, filter, handle, flag);
-}

@@ -1,10 +1,17 @@
-// Construction and destruction of the engine, and its members for the
-// module registry and the log.
+// The engine's members hosts link by name: construction and destruction,
+// and one-line forwards to the core (the module registry, packet dispatch,
+// block loads, code conversion, the dump and the log); the own-order
+// members are in EngineOwnOrders.cpp.
 #include <cstdarg>
 
-#include "base/Log.h"
+#include "base/Link.h"
+#include "engine/BlockLoad.h"
+#include "engine/CodeConv.h"
+#include "engine/EngineLog.h"
 #include "engine/ModuleRegistry.h"
+#include "engine/PacketDispatch.h"
 #include "engine/ShaEngine.h"
+#include "engine/StateDump.h"
 #include "engine/StockHogaModule.h"
 
 TShaEngine::TShaEngine()
@@ -74,11 +81,49 @@ void TShaEngine::SetDebug(int code, int flag) {
   modules::SetDebug(*this, code, flag);
 }
 
-// The engine's debug log behind its switch; variadic, so it cannot forward.
+// ---- packets (engine/PacketDispatch.cpp) ----
+void TShaEngine::UpdateHoga(_sha_hoga_packet* packet) {
+  sha::dispatch::Hoga(*this, packet);
+}
+void TShaEngine::UpdateSise(_sha_sise_packet* packet) {
+  sha::dispatch::Sise(*this, packet);
+}
+void TShaEngine::UpdateFOHoga(_sha_fo_hoga_packet* packet) {
+  sha::dispatch::FoHoga(*this, packet);
+}
+void TShaEngine::UpdateFOSise(_sha_fo_hoga_packet* packet) {
+  sha::dispatch::FoSise(*this, packet);
+}
+
+// ---- block loads (engine/BlockLoad.cpp) ----
+bool TShaEngine::LoadBlock(TStockHogaModule* module, _sha_data* block) {
+  return sha::blocks::Load(*this, module, block);
+}
+void TShaEngine::SetShaData(_sha_data* block) {
+  sha::blocks::LoadByCode(*this, block);
+}
+
+// ---- code conversion (engine/CodeConv.cpp) ----
+char* TShaEngine::asciiTocode_set(char c, char* out) {
+  return sha::code::LetterPlace(c, out);
+}
+char TShaEngine::fo_yearcode_set(char c) { return sha::code::YearDigit(c); }
+int TShaEngine::ksc2anchor(const char* text, char kind) {
+  return sha::code::CodeOfText(text, kind);
+}
+char* TShaEngine::str_trim_right(char* s, char c) {
+  return sha::code::TrimRight(s, c);
+}
+
+// ---- diagnostics (engine/StateDump.cpp, engine/EngineLog.cpp) ----
+void TShaEngine::SetLogging(int code, int filter, HostHandle handle, int flag) {
+  sha::dump::WriteModule(*this, code, filter, handle, flag);
+}
+
+// Variadic, so it forwards its list.
 void TShaEngine::LogWrite(const char* fmt, ...) {
-  if (!m_bDebug) return;
   std::va_list args;
   va_start(args, fmt);
-  sha::log::WriteV(fmt, args);
+  sha::core::LogV(*this, fmt, args);
   va_end(args);
 }

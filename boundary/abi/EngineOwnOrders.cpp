@@ -1,5 +1,5 @@
 // The engine's own-order members, each forwarding to ownorders/ with the
-// engine's own-order state lent as a ledger.
+// engine's own-order state lent as a ledger (engine/EngineLedger.cpp).
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "ownorders/EventIntake.h"
@@ -7,24 +7,6 @@
 #include "ownorders/OrderRecords.h"
 #include "ownorders/RemainVolume.h"
 #include "ownorders/Tracking.h"
-
-namespace sha {
-namespace {
-
-ModuleState* ModuleOfCode(void* engine, int code) {
-  return static_cast<TShaEngine*>(engine)->GetSHAModule(code);
-}
-
-}  // namespace
-
-own::Ledger LedgerOf(TShaEngine& e) {
-  return own::Ledger{e.m_pOrder,        e.m_pJubsu,        e.m_pMiche,
-                     &e.m_micheIndex,  &e.m_orderWaiting, &e.m_jubsuWaiting,
-                     &e.m_nMicheSet,   &e.m_bDebug,       &ModuleOfCode,
-                     &e,               &e.m_estimate};
-}
-
-}  // namespace sha
 
 namespace own = sha::own;
 using sha::LedgerOf;

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 
+#include "engine/Watches.h"
 #include "flow/IoClassify.h"
 #include "flow/IoRealign.h"
 #include "flow/IoRegistry.h"
@@ -22,9 +23,7 @@ namespace {
 
 namespace book = sha::book;
 namespace flow = sha::flow;
-
-constexpr book::AnalysisHooks kWatches = {&flow::RealignWatches,
-                                          &flow::RecordPacket};
+using sha::kWatches;
 
 }  // namespace
 
