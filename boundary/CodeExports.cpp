@@ -1,11 +1,11 @@
 // Instrument code conversion.
-#include "engine/ShaEngine.h"
+#include "engine/CodeConv.h"
 #include "sha.h"
 
 extern "C" {
 
 int sha_code_conv(const char* text, char kind) {
-  return TheEngine().ksc2anchor(text, kind);
+  return sha::code::CodeOfText(text, kind);
 }
 
 }  // extern "C"

@@ -1,14 +1,19 @@
 // Debug log switch and state dump.
 #include "base/Export.h"
+#include "engine/ModuleRegistry.h"
 #include "engine/ShaEngine.h"
+#include "engine/StateDump.h"
 #include "sha.h"
 
 extern "C" {
 
-void sha_set_debug(int code, int flag) { TheEngine().SetDebug(code, flag); }
+void sha_set_debug(int code, int flag) {
+  sha::modules::SetDebug(TheEngine(), code, flag);
+}
 
 void sha_set_logging(int code, int filter, int handle, int flag) {
-  TheEngine().SetLogging(code, filter, sha::HandleFromInt(handle), flag);
+  sha::dump::WriteModule(TheEngine(), code, filter, sha::HandleFromInt(handle),
+                         flag);
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "flow/IoRealign.h"
 #include "orderbook/BlockCheck.h"
 #include "orderbook/Snapshot.h"
+#include "ownorders/Tracking.h"
 
 namespace {
 
@@ -73,6 +74,22 @@ void LoadByCode(TShaEngine& engine, _sha_data* block) {
   if (block == nullptr) return;
   TStockHogaModule* module = sha::modules::Find(engine, block->code);
   if (module != nullptr) Load(engine, module, block);
+}
+
+bool LoadTracked(TShaEngine& engine, int code, TStockHogaModule* module,
+                 _sha_data* block) {
+  if (!Load(engine, module, block)) return false;
+  own::Track(LedgerOf(engine), code);
+  return true;
+}
+
+TStockHogaModule* CreateLoaded(TShaEngine& engine, int code,
+                               _sha_data* block) {
+  TStockHogaModule* module = modules::Create(engine, code);
+  if (module == nullptr || block == nullptr) return module;
+  Load(engine, module, block);
+  own::Track(LedgerOf(engine), code);
+  return module;
 }
 
 }  // namespace sha::blocks

@@ -66,6 +66,14 @@ TStockHogaModule* CreatePair(TShaEngine& e, int code, HostHandle handle) {
   return module;
 }
 
+bool Register(TShaEngine& e, int code, HostHandle handle) {
+  const bool registered = HasPair(e, code, handle);
+  // A registered pair answers even when its module was deleted by code.
+  if (CreatePair(e, code, handle) == nullptr && !registered) return false;
+  own::Track(LedgerOf(e), code);
+  return true;
+}
+
 void RemoveModuleAt(TShaEngine& e, int index) {
   const int code = e.m_pShaModule->GetKey(index);
   own::MarkUnlocated(LedgerOf(e), code);

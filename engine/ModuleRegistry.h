@@ -23,6 +23,10 @@ TStockHogaModule* Create(TShaEngine& e, int code);
 // Create, and when the pair list is full.
 TStockHogaModule* CreatePair(TShaEngine& e, int code, HostHandle handle);
 
+// CreatePair, then the code's own orders located in its module; false when
+// the pair gives no module and was not registered before.
+bool Register(TShaEngine& e, int code, HostHandle handle);
+
 // 1 when code's module was deleted, else 0.
 int Delete(TShaEngine& e, int code);
 // 0 without such a pair; 1 when the pair went and others keep the module;

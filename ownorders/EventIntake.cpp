@@ -7,7 +7,6 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
-#include "base/Recording.h"
 #include "base/Wrap32.h"
 #include "orderbook/CancelInfo.h"
 #include "ownorders/CodeWalk.h"
@@ -60,7 +59,6 @@ void ReleaseAt(const Ledger& l, int index) {
 }  // namespace
 
 void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
-  capture::Real(event);
   if (event == nullptr || IsRefusedCode(event->code)) return;
   const SHA_REAL_INFO& e = *event;
   const bool chegyul = IsGubun(e, text::kGubunChegyul);
@@ -144,7 +142,6 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
 }
 
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
-  capture::Order(event);
   if (event == nullptr) return;
   if (event->org_ord_no >= 0) PendOwnCancel(l, event);
   AppendGivingWay(*l.sent, *l.sent_waiting,
@@ -155,7 +152,6 @@ void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
 // that order's first-quote time and the order with it, so the next
 // acceptance answers the next order.
 void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event) {
-  capture::Jubsu(event);
   if (event == nullptr || l.sent->Count == 0) return;
   SHA_MICHE_INFO* oldest = At(*l.sent, 0);
   const int s = oldest != nullptr ? oldest->inspect_time : 0;

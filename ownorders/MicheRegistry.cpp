@@ -9,7 +9,6 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
-#include "base/Recording.h"
 #include "orderbook/LevelAccess.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/OrderRecords.h"
@@ -314,7 +313,6 @@ int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out) {
 }
 
 void ClearAccount(const Ledger& l, const char* account) {
-  capture::ClearMiche(account);
   if (account == nullptr) return;
   const int n = l.open->Count;
   Log(l, text::kBlank);
