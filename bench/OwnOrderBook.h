@@ -41,8 +41,8 @@ inline void Setup(int orders, bool indexed) {
   // orders of an earlier benchmark, and on again it starts from these.
   const int estimate_was_on = sha_set_queue_estimate(0);
   sha_delete(kTrackedCode);
-  engine.ClearList(engine.m_pMiche);
-  engine.m_micheIndex.SetEnabled(indexed);
+  engine.ClearList(sha::core::OpenList(engine));
+  sha::core::OpenByCode(engine).SetEnabled(indexed);
   sha_create(kTrackedCode, nullptr);
   for (int t = 0; t < 20; ++t) {
     _sha_hoga_packet p = TrackedQuote(100000 + t, t * 10);

@@ -26,7 +26,7 @@ using shabench::TrackedQuote;
 void Setup(int orders, bool estimate) {
   TShaEngine& engine = TheEngine();
   sha_delete(kCode);
-  engine.ClearList(engine.m_pMiche);
+  engine.ClearList(sha::core::OpenList(engine));
   sha_set_queue_estimate(0);
   sha_set_queue_estimate(estimate ? 1 : 0);
   sha_create(kCode, nullptr);
@@ -66,7 +66,7 @@ void BM_QuotePacket(benchmark::State& state) {
   state.counters["orders"] = orders;
   state.counters["estimate"] = static_cast<double>(state.range(1));
   state.counters["followed"] =
-      static_cast<double>(TheEngine().m_estimate.orders());
+      static_cast<double>(sha::core::Estimate(TheEngine()).orders());
 }
 
 // Args as above. The packets take turns over the twenty prices, each

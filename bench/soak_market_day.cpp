@@ -82,17 +82,19 @@ class Feeder {
             .count();
     TShaEngine& e = TheEngine();
     long cancels = 0;
-    for (int i = 0; i < e.m_pShaModule->Count; ++i)
-      cancels +=
-          static_cast<const TStockHogaModule*>(e.m_pShaModule->GetItem(i))
-              ->m_pCancelList->Count;
+    for (int i = 0; i < sha::core::ModuleList(e)->Count; ++i)
+      cancels += static_cast<const TStockHogaModule*>(
+                     sha::core::ModuleList(e)->GetItem(i))
+                     ->m_pCancelList->Count;
     std::printf(
         "%-6s records %10ld packets %10ld  %7.1f s  %9.0f rec/s  rss %ld MB"
         "  open %d sent %d accepted %d cancels %ld live orders %zu traces "
         "%zu\n",
         when, records_, packets_, secs, records_ / (secs > 0 ? secs : 1),
-        ResidentMb(), e.m_pMiche->Count, e.m_pOrder->Count, e.m_pJubsu->Count,
-        cancels, e.m_links.orders.Live(), e.m_links.traces.Live());
+        ResidentMb(), sha::core::OpenList(e)->Count,
+        sha::core::SentList(e)->Count, sha::core::AcceptedList(e)->Count,
+        cancels, sha::core::Links(e).orders.Live(),
+        sha::core::Links(e).traces.Live());
     std::fflush(stdout);
   }
 

@@ -58,8 +58,8 @@ void BM_TrackingOnly(benchmark::State& state) {
 void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
   Setup(0, true);
   TShaEngine& engine = TheEngine();
-  engine.ClearList(engine.m_pOrder);
-  engine.ClearList(engine.m_pJubsu);
+  engine.ClearList(sha::core::SentList(engine));
+  engine.ClearList(sha::core::AcceptedList(engine));
   const int accepted = static_cast<int>(state.range(0));
   const int waiting = static_cast<int>(state.range(1));
   SHA_REAL_INFO e;
@@ -96,9 +96,10 @@ void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
     sha_set_hoga(flip ? &a : &b);
     flip = !flip;
   }
-  state.counters["accepted"] = static_cast<double>(engine.m_pJubsu->Count);
+  state.counters["accepted"] =
+      static_cast<double>(sha::core::AcceptedList(engine)->Count);
   state.counters["waiting"] = waiting;
-  engine.ClearList(engine.m_pJubsu);
+  engine.ClearList(sha::core::AcceptedList(engine));
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -119,8 +120,8 @@ BENCHMARK(BM_QuoteWithAcceptedOrders)
 void BM_QuoteAfterSent(benchmark::State& state) {
   Setup(0, true);
   TShaEngine& engine = TheEngine();
-  engine.ClearList(engine.m_pOrder);
-  engine.ClearList(engine.m_pJubsu);
+  engine.ClearList(sha::core::SentList(engine));
+  engine.ClearList(sha::core::AcceptedList(engine));
   const int orders = static_cast<int>(state.range(0));
   for (int i = 0; i < orders; ++i) {
     SHA_REAL_INFO e;
@@ -143,10 +144,12 @@ void BM_QuoteAfterSent(benchmark::State& state) {
     sha_set_hoga(flip ? &a : &b);
     flip = !flip;
   }
-  state.counters["sent"] = static_cast<double>(engine.m_pOrder->Count);
-  state.counters["accepted"] = static_cast<double>(engine.m_pJubsu->Count);
-  engine.ClearList(engine.m_pOrder);
-  engine.ClearList(engine.m_pJubsu);
+  state.counters["sent"] =
+      static_cast<double>(sha::core::SentList(engine)->Count);
+  state.counters["accepted"] =
+      static_cast<double>(sha::core::AcceptedList(engine)->Count);
+  engine.ClearList(sha::core::SentList(engine));
+  engine.ClearList(sha::core::AcceptedList(engine));
 }
 BENCHMARK(BM_QuoteAfterSent)
     ->Arg(0)

@@ -66,7 +66,7 @@ bool Load(TShaEngine& engine, TStockHogaModule* module, _sha_data* block) {
   KeepConsistentLinks(*module,
                       sha::modules::Find(engine, module->m_code) == module);
   RealignWatches(*module);
-  engine.m_estimate.BookReplaced(module->m_code);
+  sha::core::Estimate(engine).BookReplaced(module->m_code);
   return true;
 }
 

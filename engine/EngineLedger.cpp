@@ -13,10 +13,17 @@ ModuleState* ModuleOfCode(void* engine, int code) {
 }  // namespace
 
 own::Ledger LedgerOf(TShaEngine& e) {
-  return own::Ledger{e.m_pOrder,        e.m_pJubsu,        e.m_pMiche,
-                     &e.m_micheIndex,  &e.m_orderWaiting, &e.m_jubsuWaiting,
-                     &e.m_nMicheSet,   &e.m_bDebug,       &ModuleOfCode,
-                     &e,               &e.m_estimate};
+  return own::Ledger{core::SentList(e),
+                     core::AcceptedList(e),
+                     core::OpenList(e),
+                     &core::OpenByCode(e),
+                     &core::SentWaiting(e),
+                     &core::AcceptedWaiting(e),
+                     &core::OpenListLoaded(e),
+                     &core::DebugSwitch(e),
+                     &ModuleOfCode,
+                     &e,
+                     &core::Estimate(e)};
 }
 
 }  // namespace sha

@@ -6,7 +6,7 @@
 namespace sha::core {
 
 void LogV(const TShaEngine& engine, const char* fmt, std::va_list args) {
-  if (engine.m_bDebug) log::WriteV(fmt, args);
+  if (sha::core::DebugSwitch(engine)) log::WriteV(fmt, args);
 }
 
 void Log(const TShaEngine& engine, const char* fmt, ...) {

@@ -30,15 +30,15 @@ constexpr Texts kFoSiseTexts = {sha::text::kUpdateFOSiseNoModule,
 
 TStockHogaModule* FindModule(TShaEngine& engine, int code, const Texts& t) {
   bool held;
-  TStockHogaModule* module =
-      engine.m_registryIndex.Module(*engine.m_pShaModule, code, &held);
+  TStockHogaModule* module = sha::core::RegistryIndexOf(engine).Module(
+      *sha::core::ModuleList(engine), code, &held);
   if (!held) {
     sha::core::Log(engine, t.no_module, code);
     return nullptr;
   }
   if (module == nullptr)
     sha::core::Log(engine, t.no_module_at, code,
-                   engine.m_pShaModule->Find(code));
+                   sha::core::ModuleList(engine)->Find(code));
   return module;
 }
 
@@ -59,7 +59,7 @@ void Hoga(TShaEngine& engine, _sha_hoga_packet* packet) {
   const own::Ledger ledger = LedgerOf(engine);
   own::StampFirstQuote(ledger, code, packet->hoga_time);
   own::Track(ledger, code);
-  engine.m_estimate.AfterQuote(ledger, *module, kStockLevels);
+  sha::core::Estimate(engine).AfterQuote(ledger, *module, kStockLevels);
 }
 
 void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
@@ -71,7 +71,7 @@ void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
   } catch (...) {
     core::Log(engine, text::kSiseException, packet->code, packet->time);
   }
-  engine.m_estimate.AfterTrade(*module);
+  sha::core::Estimate(engine).AfterTrade(*module);
 }
 
 void FoHoga(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
@@ -87,7 +87,7 @@ void FoHoga(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   const own::Ledger ledger = LedgerOf(engine);
   own::StampFirstQuote(ledger, code, packet->hoga_time);
   own::Track(ledger, code);
-  engine.m_estimate.AfterQuote(ledger, *module, kFoLevels);
+  sha::core::Estimate(engine).AfterQuote(ledger, *module, kFoLevels);
 }
 
 void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
@@ -99,7 +99,7 @@ void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   } catch (...) {
     core::Log(engine, text::kSiseException, packet->code, packet->time);
   }
-  engine.m_estimate.AfterTrade(*module);
+  sha::core::Estimate(engine).AfterTrade(*module);
 }
 
 }  // namespace sha::dispatch

@@ -143,10 +143,10 @@ int Start(const char* path) {
   if (Open(path) == 0) return 0;
   TShaEngine& engine = TheEngine();
   try {
-    WriteModules(*engine.m_pShaModule);
-    WriteRegistrations(*engine.m_pShaHandle, *engine.m_pShaModule);
-    WriteWatches(*engine.m_pShaModule);
-    WriteOpenOrders(*engine.m_pMiche, engine.m_nMicheSet != 0);
+    WriteModules(*core::ModuleList(engine));
+    WriteRegistrations(*core::PairList(engine), *core::ModuleList(engine));
+    WriteWatches(*core::ModuleList(engine));
+    WriteOpenOrders(*core::OpenList(engine), core::OpenListLoaded(engine) != 0);
   } catch (const std::bad_alloc&) {
     Abandon("no memory for the engine's state");
     return 0;

@@ -13,6 +13,10 @@
 
 class TStockHogaModule;
 
+namespace sha::core {
+struct EngineFields;
+}  // namespace sha::core
+
 class SHA_CLASS TShaEngine {
  public:
   TShaEngine();
@@ -95,6 +99,13 @@ class SHA_CLASS TShaEngine {
   _sha_index* GetShaPricebyOrdNo(const char* account, int ord_no);
   _sha_detail* GetShaDetailbyOrdNo(const char* account, int ord_no);
 
+ private:
+  // The fields, private: the core reaches them through the named accessors
+  // below (sha::core). The first seven keep the order, types and names of
+  // the hosts' declaration of the class, so they stay where a host's copy
+  // places them; the ones after m_nMicheSet are the library's own.
+  friend struct sha::core::EngineFields;
+
   TzList* m_pOrder;
   TzList* m_pJubsu;
   TzList* m_pMiche;
@@ -120,7 +131,6 @@ class SHA_CLASS TShaEngine {
   // off); it reads the books and the registry and changes neither.
   sha::est::Estimator m_estimate;
 
- private:
   // Removing a slot of either list, and telling the index.
   void RemoveModuleAt(int index);
   void RemovePairAt(int index);
@@ -133,3 +143,58 @@ namespace sha {
 // The engine's own-order state, lent to the functions of ownorders/.
 own::Ledger LedgerOf(TShaEngine& engine);
 }  // namespace sha
+
+// The engine's state as the core names it: each accessor gives one field,
+// writable through a writable engine.
+namespace sha::core {
+
+// clang-format off
+struct EngineFields {
+  template <class E> static auto& Sent(E& e) { return e.m_pOrder; }
+  template <class E> static auto& Accepted(E& e) { return e.m_pJubsu; }
+  template <class E> static auto& Open(E& e) { return e.m_pMiche; }
+  template <class E> static auto& Modules(E& e) { return e.m_pShaModule; }
+  template <class E> static auto& Pairs(E& e) { return e.m_pShaHandle; }
+  template <class E> static auto& Debug(E& e) { return e.m_bDebug; }
+  template <class E> static auto& OpenLoaded(E& e) { return e.m_nMicheSet; }
+  template <class E> static auto& Links(E& e) { return e.m_links; }
+  template <class E> static auto& OpenByCode(E& e) { return e.m_micheIndex; }
+  template <class E> static auto& SentWaiting(E& e) {
+    return e.m_orderWaiting;
+  }
+  template <class E> static auto& AcceptedWaiting(E& e) {
+    return e.m_jubsuWaiting;
+  }
+  template <class E> static auto& Index(E& e) { return e.m_registryIndex; }
+  template <class E> static auto& Estimate(E& e) { return e.m_estimate; }
+};
+// clang-format on
+
+#define SHA_ENGINE_FIELD(Type, Name, Field)                           \
+  inline Type& Name(TShaEngine& e) { return EngineFields::Field(e); } \
+  inline Type const& Name(const TShaEngine& e) {                      \
+    return EngineFields::Field(e);                                    \
+  }
+
+// The own-order lists: orders as sent, acceptances, the open orders (by
+// order number), whether an open-order list was loaded, and the indexes
+// beside the lists.
+SHA_ENGINE_FIELD(TzList*, SentList, Sent)
+SHA_ENGINE_FIELD(TzList*, AcceptedList, Accepted)
+SHA_ENGINE_FIELD(TzList*, OpenList, Open)
+SHA_ENGINE_FIELD(int, OpenListLoaded, OpenLoaded)
+SHA_ENGINE_FIELD(own::MicheIndex, OpenByCode, OpenByCode)
+SHA_ENGINE_FIELD(own::WaitingIndex, SentWaiting, SentWaiting)
+SHA_ENGINE_FIELD(own::WaitingIndex, AcceptedWaiting, AcceptedWaiting)
+// The registry: modules by code, (code, handle) pairs, and their index.
+SHA_ENGINE_FIELD(TzList*, ModuleList, Modules)
+SHA_ENGINE_FIELD(TzList*, PairList, Pairs)
+SHA_ENGINE_FIELD(RegistryIndex, RegistryIndexOf, Index)
+// The engine-wide log switch, the links' identifiers, the estimate.
+SHA_ENGINE_FIELD(bool, DebugSwitch, Debug)
+SHA_ENGINE_FIELD(LinkRegistry, Links, Links)
+SHA_ENGINE_FIELD(est::Estimator, Estimate, Estimate)
+
+#undef SHA_ENGINE_FIELD
+
+}  // namespace sha::core

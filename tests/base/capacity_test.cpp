@@ -29,10 +29,11 @@ std::string CheckFullEngine() {
   const TShaEngine& engine = TheEngine();
   std::string broken = shatest::CheckRegistry(engine);
   if (!broken.empty()) return broken;
-  const int n = engine.m_pShaModule->Count;
+  const int n = sha::core::ModuleList(engine)->Count;
   for (int i : {0, n / 2, n - 1}) {
     if (i < 0) continue;
-    auto* m = static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(i));
+    auto* m = static_cast<TStockHogaModule*>(
+        sha::core::ModuleList(engine)->GetItem(i));
     broken = shatest::CheckTable(*m) + shatest::CheckFlows(*m);
     if (!broken.empty()) return broken;
   }
@@ -67,8 +68,8 @@ TEST_F(Capacity, SixtyFourThousandModules) {
       {"sha_is_exist", sha_is_exist(beyond), 0},
       {"sha_is_exist_by_handle", sha_is_exist_by_handle(beyond, 5), 0},
       {"sha_get is null", sha_get(beyond) != nullptr, 0},
-      {"modules", TheEngine().m_pShaModule->Count, made},
-      {"registrations", TheEngine().m_pShaHandle->Count, 0},
+      {"modules", sha::core::ModuleList(TheEngine())->Count, made},
+      {"registrations", sha::core::PairList(TheEngine())->Count, 0},
   };
   if (!list_full) {
     // Memory ran out first: give some back, newest first.
@@ -83,7 +84,7 @@ TEST_F(Capacity, SixtyFourThousandModules) {
 #endif
   ASSERT_GT(made, 0);
   for (const Answer& a : refused) EXPECT_EQ(a.got, a.want) << a.call;
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
+  EXPECT_EQ(sha::core::ModuleList(TheEngine())->Count, made);
 
   // Existing modules still take registrations and answer.
   EXPECT_EQ(sha_create_by_handle(kFirst, 5), 1);
@@ -104,8 +105,8 @@ TEST_F(Capacity, SixtyFourThousandModules) {
     EXPECT_EQ(sha_create(beyond, nullptr), 1);
     ++made;
   }
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, made);
-  EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
+  EXPECT_EQ(sha::core::ModuleList(TheEngine())->Count, made);
+  EXPECT_EQ(sha::core::PairList(TheEngine())->Count, 1);
   EXPECT_EQ(CheckFullEngine(), "");
 }
 
@@ -128,7 +129,7 @@ TEST_F(Capacity, FiveThousandQuotedModules) {
       ASSERT_EQ(sha_io_create(code, 50, 1), 1) << "watch " << i;
     }
   }
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, kModules);
+  EXPECT_EQ(sha::core::ModuleList(TheEngine())->Count, kModules);
   for (int i = 0; i < kModules; ++i) {
     const int code = kFirst + i;
     const _sha_index* ask = sha_get_price(code, kAsk);
@@ -141,14 +142,14 @@ TEST_F(Capacity, FiveThousandQuotedModules) {
   }
   EXPECT_EQ(shatest::CheckEngine(), "");
   for (int i = kModules - 1; i >= 0; --i) ASSERT_EQ(sha_delete(kFirst + i), 1);
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, 0);
+  EXPECT_EQ(sha::core::ModuleList(TheEngine())->Count, 0);
 }
 
 TEST_F(Capacity, SixtyFourThousandRegistrations) {
   for (int h = 1; h <= sha::kListSlots; ++h)
     ASSERT_EQ(sha_create_by_handle(kFirst, h), 1) << "handle " << h;
-  EXPECT_EQ(TheEngine().m_pShaHandle->Count, sha::kListSlots);
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, 1);
+  EXPECT_EQ(sha::core::PairList(TheEngine())->Count, sha::kListSlots);
+  EXPECT_EQ(sha::core::ModuleList(TheEngine())->Count, 1);
 
   // Full: a new pair is refused and no module is made for it; a pair that
   // is registered still answers 1.
@@ -157,7 +158,7 @@ TEST_F(Capacity, SixtyFourThousandRegistrations) {
   EXPECT_EQ(sha_is_exist(kFirst + 1), 0);
   EXPECT_EQ(sha_is_exist_by_handle(kFirst, 0), 0);
   EXPECT_EQ(sha_create_by_handle(kFirst, sha::kListSlots), 1);
-  EXPECT_EQ(TheEngine().m_pShaHandle->Count, sha::kListSlots);
+  EXPECT_EQ(sha::core::PairList(TheEngine())->Count, sha::kListSlots);
 
   // The handle list fills exactly the room the host registered for, with a
   // sentinel behind it left alone.
@@ -253,8 +254,8 @@ TEST_F(Capacity, SixtyFourThousandSentAndAcceptedOrders) {
   auto ord_no_at = [](const TzList* list, int i) {
     return static_cast<const SHA_MICHE_INFO*>(list->GetItem(i))->ord_no;
   };
-  const TzList* sent = TheEngine().m_pOrder;
-  const TzList* accepted = TheEngine().m_pJubsu;
+  const TzList* sent = sha::core::SentList(TheEngine());
+  const TzList* accepted = sha::core::AcceptedList(TheEngine());
   for (int no = 1; no <= sha::kListSlots + 1; ++no) {
     e.ord_no = no;
     sha_set_order(&e);
@@ -272,8 +273,8 @@ TEST_F(Capacity, SixtyFourThousandSentAndAcceptedOrders) {
   ASSERT_EQ(sent->Count, sha::kListSlots);
   EXPECT_EQ(ord_no_at(sent, 0), 3);
   EXPECT_EQ(ord_no_at(sent, sha::kListSlots - 1), sha::kListSlots + 2);
-  EXPECT_EQ(TheEngine().m_links.orders.Live(), 2u * sha::kListSlots);
-  EXPECT_EQ(TheEngine().m_links.traces.Live(), 2u * sha::kListSlots);
+  EXPECT_EQ(sha::core::Links(TheEngine()).orders.Live(), 2u * sha::kListSlots);
+  EXPECT_EQ(sha::core::Links(TheEngine()).traces.Live(), 2u * sha::kListSlots);
   EXPECT_EQ(shatest::CheckLinks(TheEngine()), "");
 
   // What gave way no longer waits for a quote; the newest records do.

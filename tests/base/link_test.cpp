@@ -45,16 +45,18 @@ TEST_F(Links, BlockLinkLivesAsLongAsItsModule) {
 
 TEST_F(Links, EngineUnloadReleasesEveryRecordOfItsLists) {
   TShaEngine& engine = TheEngine();
-  for (TzList* list : {engine.m_pOrder, engine.m_pJubsu, engine.m_pMiche}) {
+  for (TzList* list :
+       {sha::core::SentList(engine), sha::core::AcceptedList(engine),
+        sha::core::OpenList(engine)}) {
     SHA_MICHE_INFO* rec = sha::link::NewOrder();
     sha::link::SetTrace(rec, sha::link::NewTrace());
     list->Add(rec);
   }
-  EXPECT_EQ(engine.m_links.orders.Live(), 3u);
-  EXPECT_EQ(engine.m_links.traces.Live(), 3u);
-  engine.ClearList(engine.m_pMiche);
-  EXPECT_EQ(engine.m_links.orders.Live(), 2u);
-  EXPECT_EQ(engine.m_pMiche->Count, 0);
+  EXPECT_EQ(sha::core::Links(engine).orders.Live(), 3u);
+  EXPECT_EQ(sha::core::Links(engine).traces.Live(), 3u);
+  engine.ClearList(sha::core::OpenList(engine));
+  EXPECT_EQ(sha::core::Links(engine).orders.Live(), 2u);
+  EXPECT_EQ(sha::core::OpenList(engine)->Count, 0);
   // The rest goes with the engine (LeakSanitizer checks the sanitizer run).
 }
 

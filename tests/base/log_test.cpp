@@ -63,7 +63,7 @@ TEST_F(DebugLog, SwitchBeforeTheModuleExistsReachesOnlyTheEngine) {
   sha_set_debug(kCode, 1);
   sha_create(kCode, nullptr);
   TStockHogaModule* m = TheEngine().GetSHAModule(kCode);
-  EXPECT_TRUE(TheEngine().m_bDebug);
+  EXPECT_TRUE(sha::core::DebugSwitch(TheEngine()));
   EXPECT_FALSE(m->m_bDebug);
   m->LogWrite("module");
   EXPECT_FALSE(shatest::FileExists("sha_debug.txt"));
@@ -79,7 +79,7 @@ TEST_F(DebugLog, SwitchingOffThroughOneCodeLeavesOtherModules) {
   sha_set_debug(a, 1);
   sha_set_debug(b, 1);
   sha_set_debug(a, 0);
-  EXPECT_FALSE(TheEngine().m_bDebug);
+  EXPECT_FALSE(sha::core::DebugSwitch(TheEngine()));
   EXPECT_FALSE(TheEngine().GetSHAModule(a)->m_bDebug);
   EXPECT_TRUE(TheEngine().GetSHAModule(b)->m_bDebug);
 }

@@ -55,7 +55,7 @@ TEST_F(Registry, CreateOnExistingModuleChangesNothing) {
 TEST_F(Registry, TwoHandlesShareOneModule) {
   EXPECT_EQ(sha_create_by_handle(kCode, 11), 1);
   EXPECT_EQ(sha_create_by_handle(kCode, 22), 1);
-  EXPECT_EQ(TheEngine().m_pShaModule->Count, 1);
+  EXPECT_EQ(sha::core::ModuleList(TheEngine())->Count, 1);
   EXPECT_EQ(Handles(kCode), (std::vector<int>{11, 22}));
   EXPECT_EQ(sha_delete_by_handle(kCode, 11), 1);
   EXPECT_EQ(sha_is_exist(kCode), 1);
@@ -67,7 +67,7 @@ TEST_F(Registry, TwoHandlesShareOneModule) {
 TEST_F(Registry, SamePairTwiceRegistersOnce) {
   EXPECT_EQ(sha_create_by_handle(kCode, 5), 1);
   EXPECT_EQ(sha_create_by_handle(kCode, 5), 1);
-  EXPECT_EQ(TheEngine().m_pShaHandle->Count, 1);
+  EXPECT_EQ(sha::core::PairList(TheEngine())->Count, 1);
 }
 
 TEST_F(Registry, LastPairRemovesModuleMadeByCreate) {
@@ -129,23 +129,23 @@ TEST_F(Registry, ModuleCapacityIsRefusedLikeAFailedConstruction) {
   // Fill the module list without building 64,000 modules: the refusal only
   // looks at the list.
   static int dummy;
-  for (int i = engine.m_pShaModule->Count; i < sha::kListSlots; ++i)
-    engine.m_pShaModule->Add(30000000 + i, &dummy);
+  for (int i = sha::core::ModuleList(engine)->Count; i < sha::kListSlots; ++i)
+    sha::core::ModuleList(engine)->Add(30000000 + i, &dummy);
   EXPECT_EQ(sha_create(kCode, nullptr), 0);
   EXPECT_EQ(sha_create_dummy(kCode), 0);
   EXPECT_EQ(sha_create_by_handle(kCode, 1), 0);
-  EXPECT_EQ(engine.m_pShaHandle->Count, 0);
-  engine.m_pShaModule->Clear();  // the fake Items are not modules
+  EXPECT_EQ(sha::core::PairList(engine)->Count, 0);
+  sha::core::ModuleList(engine)->Clear();  // the fake Items are not modules
 }
 
 TEST_F(Registry, RegistrationCapacityIsRefused) {
   TShaEngine& engine = TheEngine();
   ASSERT_EQ(sha_create(kCode, nullptr), 1);
   for (int i = 0; i < sha::kListSlots; ++i)
-    engine.m_pShaHandle->Add(40000000, i, nullptr);
+    sha::core::PairList(engine)->Add(40000000, i, nullptr);
   EXPECT_EQ(sha_create_by_handle(kOther, 1), 0);
   EXPECT_EQ(sha_is_exist(kOther), 0);
-  engine.m_pShaHandle->Clear();
+  sha::core::PairList(engine)->Clear();
 }
 
 }  // namespace

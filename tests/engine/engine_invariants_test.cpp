@@ -50,7 +50,7 @@ class Invariants : public shatest::FreshEngine {
     t->pos_kind = SHA_POS_PRESUMED;
     t->presume_time = 93001;
     sha::link::SetBlock(t, module_->m_pData);
-    TheEngine().m_pMiche->Add(order_);
+    sha::core::OpenList(TheEngine())->Add(order_);
     sha::link::SetOrder(Level(1).detail[1], order_);
 
     watch_ = static_cast<SHA_IO*>(std::calloc(1, sizeof(SHA_IO)));
@@ -127,7 +127,7 @@ TEST_F(Invariants, TableFaultsAreCaught) {
 }
 
 TEST_F(Invariants, LinkToReleasedRecordIsCaught) {
-  TheEngine().m_pMiche->Delete(0);
+  sha::core::OpenList(TheEngine())->Delete(0);
   sha::link::FreeTrace(sha::link::Trace(order_));
   sha::link::FreeOrder(order_);
   ExpectCaught("no live record");
@@ -170,22 +170,22 @@ TEST_F(Invariants, LinkBeyondTheEntriesInUseIsCaught) {
 }
 
 TEST_F(Invariants, LinkedOrderInNoListIsCaught) {
-  TheEngine().m_pMiche->Delete(0);
+  sha::core::OpenList(TheEngine())->Delete(0);
   ExpectCaught("not registered");
-  TheEngine().m_pMiche->Add(order_);
+  sha::core::OpenList(TheEngine())->Add(order_);
 }
 
 TEST_F(Invariants, ListedRecordThatIsNotLiveIsCaught) {
   SHA_MICHE_INFO stray{};
-  TheEngine().m_pJubsu->Add(&stray);
+  sha::core::AcceptedList(TheEngine())->Add(&stray);
   ExpectCaught("accepted-order record 0: released record");
-  TheEngine().m_pJubsu->Delete(0);
+  sha::core::AcceptedList(TheEngine())->Delete(0);
 }
 
 TEST_F(Invariants, RecordListedTwiceIsCaught) {
-  TheEngine().m_pOrder->Add(order_);
+  sha::core::SentList(TheEngine())->Add(order_);
   ExpectCaught("listed twice");
-  TheEngine().m_pOrder->Delete(0);
+  sha::core::SentList(TheEngine())->Delete(0);
 }
 
 TEST_F(Invariants, LinkedOrderWithReleasedTraceIsCaught) {
@@ -255,18 +255,20 @@ TEST_F(Invariants, FlowRegistryFaultsAreCaught) {
 TEST_F(Invariants, RegistryFaultsAreCaught) {
   TShaEngine& engine = TheEngine();
   auto* twin = new TStockHogaModule(kCode);
-  engine.m_pShaModule->Add(kCode, twin);
+  sha::core::ModuleList(engine)->Add(kCode, twin);
   ExpectCaught("two modules of code 10123400");
-  engine.m_pShaModule->Delete(engine.m_pShaModule->Count - 1);
+  sha::core::ModuleList(engine)->Delete(sha::core::ModuleList(engine)->Count -
+                                        1);
   delete twin;
 
-  engine.m_pShaModule->Add(kCode + 7, module_);
+  sha::core::ModuleList(engine)->Add(kCode + 7, module_);
   ExpectCaught("listed twice");
-  engine.m_pShaModule->Delete(engine.m_pShaModule->Count - 1);
+  sha::core::ModuleList(engine)->Delete(sha::core::ModuleList(engine)->Count -
+                                        1);
 
-  engine.m_pShaHandle->Add(kOther, 1, nullptr);
+  sha::core::PairList(engine)->Add(kOther, 1, nullptr);
   ExpectCaught("code 10123500 handle 1 registered twice");
-  engine.m_pShaHandle->Delete(engine.m_pShaHandle->Count - 1);
+  sha::core::PairList(engine)->Delete(sha::core::PairList(engine)->Count - 1);
   ASSERT_EQ(shatest::CheckEngine(), "");
 }
 

@@ -20,13 +20,13 @@ constexpr int kHandles[] = {1, 2, 3};
 // Every lookup the index serves, against the lists' own walk.
 void ExpectIndexAgreesWithWalk(TShaEngine& e, const char* after) {
   for (int code : kCodes) {
-    const int at = e.m_pShaModule->Find(code);
+    const int at = sha::core::ModuleList(e)->Find(code);
     EXPECT_EQ(e.IsExistsCodeSHA(code), at >= 0) << after << " code " << code;
-    EXPECT_EQ(e.GetSHAModule(code), e.m_pShaModule->GetItem(at))
+    EXPECT_EQ(e.GetSHAModule(code), sha::core::ModuleList(e)->GetItem(at))
         << after << " code " << code;
     for (int h : kHandles)
       EXPECT_EQ(e.IsExistsCodeSHA(code, sha::HandleFromInt(h)),
-                e.m_pShaHandle->Find(code, h) >= 0)
+                sha::core::PairList(e)->Find(code, h) >= 0)
           << after << " code " << code << " handle " << h;
   }
 }
@@ -66,22 +66,25 @@ TEST_F(RegistryIndex, FollowsChangesMadeToTheListsDirectly) {
   ASSERT_EQ(sha_create(kCodes[0], nullptr), 1);
   ASSERT_EQ(sha_create_by_handle(kCodes[1], 1), 1);
   ExpectIndexAgreesWithWalk(e, "creation");
-  auto* first = static_cast<TStockHogaModule*>(e.m_pShaModule->GetItem(0));
+  auto* first =
+      static_cast<TStockHogaModule*>(sha::core::ModuleList(e)->GetItem(0));
   // A second slot of the same code: the first still wins; once it is
   // deleted, the second does.
-  e.m_pShaModule->Add(kCodes[0], e.m_pShaModule->GetItem(1));
+  sha::core::ModuleList(e)->Add(kCodes[0],
+                                sha::core::ModuleList(e)->GetItem(1));
   ExpectIndexAgreesWithWalk(e, "a twin slot");
   EXPECT_EQ(e.GetSHAModule(kCodes[0]), first);
-  e.m_pShaModule->Delete(0);
+  sha::core::ModuleList(e)->Delete(0);
   ExpectIndexAgreesWithWalk(e, "deleting the first twin");
-  e.m_pShaModule->Add(kCodes[0], first);  // back, so the engine frees it
-  e.m_pShaModule->Delete(1);
+  sha::core::ModuleList(e)->Add(kCodes[0],
+                                first);  // back, so the engine frees it
+  sha::core::ModuleList(e)->Delete(1);
   ExpectIndexAgreesWithWalk(e, "deleting the second twin");
   // A deletion and an addition leave the count as it was.
-  e.m_pShaHandle->Delete(0);
-  e.m_pShaHandle->Add(kCodes[2], 3, nullptr);
+  sha::core::PairList(e)->Delete(0);
+  sha::core::PairList(e)->Add(kCodes[2], 3, nullptr);
   ExpectIndexAgreesWithWalk(e, "pairs swapped behind the engine");
-  e.m_pShaHandle->Clear();
+  sha::core::PairList(e)->Clear();
   ExpectIndexAgreesWithWalk(e, "pairs cleared");
   EXPECT_EQ(sha_delete_by_handle(kCodes[1], 1), 0);
 }

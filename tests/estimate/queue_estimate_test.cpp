@@ -171,8 +171,8 @@ TEST_F(QueueEstimate, SwitchedOffItForgetsEverythingAndOnItStartsFromTheSeed) {
   Show(340);
   ExpectAhead(1, 300);
   EXPECT_EQ(sha_set_queue_estimate(0), 1);
-  EXPECT_EQ(TheEngine().m_estimate.orders(), 0u);
-  EXPECT_EQ(TheEngine().m_estimate.instruments(), 0u);
+  EXPECT_EQ(sha::core::Estimate(TheEngine()).orders(), 0u);
+  EXPECT_EQ(sha::core::Estimate(TheEngine()).instruments(), 0u);
   int r = -2;
   SHA_QUEUE_ESTIMATE e = Estimate(1, &r);
   EXPECT_EQ(r, 0);
@@ -183,7 +183,7 @@ TEST_F(QueueEstimate, SwitchedOffItForgetsEverythingAndOnItStartsFromTheSeed) {
   EXPECT_EQ(Estimate(1).located, 0);
   EXPECT_EQ(sha_set_queue_estimate(0), 0);
   EXPECT_EQ(sha_set_queue_estimate(7), 0);
-  EXPECT_EQ(TheEngine().m_estimate.orders(), 1u);
+  EXPECT_EQ(sha::core::Estimate(TheEngine()).orders(), 1u);
   Show(380);
   e = Estimate(1, &r);
   EXPECT_EQ(r, 1);

@@ -131,7 +131,7 @@ class Session {
   }
 
   int HandleCount(int code) {
-    const TzList* pairs = TheEngine().m_pShaHandle;
+    const TzList* pairs = sha::core::PairList(TheEngine());
     int n = 0;
     for (int i = 0; i < pairs->Count; ++i) n += pairs->GetKey(i) == code;
     return n;

@@ -190,7 +190,7 @@ SHA_MICHE_INFO* LinkedOrder(_sha_index& level, int j, int pos_kind) {
   (pos_kind == SHA_POS_PRESUMED ? t->presume_time : t->capture_time) =
       level.detail[j].time;
   sha::link::SetOrder(level.detail[j], rec);
-  TheEngine().m_pMiche->Add(rec);
+  sha::core::OpenList(TheEngine())->Add(rec);
   return rec;
 }
 
@@ -200,7 +200,7 @@ TEST_F(Snapshot, LoadKeepsLiveLinksAndDropsStaleOnes) {
   SHA_MICHE_INFO* gone = LinkedOrder(block->index[2], 0, 2);
   const auto stale = block->index[2].detail[0].miche;
   // Release the second order: its identifier must never resolve again.
-  TheEngine().m_pMiche->Delete(1);
+  sha::core::OpenList(TheEngine())->Delete(1);
   sha::link::FreeTrace(sha::link::Trace(gone));
   sha::link::FreeOrder(gone);
   SHA_MICHE_INFO* fresh = sha::link::NewOrder();

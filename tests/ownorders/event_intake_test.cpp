@@ -68,7 +68,7 @@ TEST_F(Events, AcceptanceRegistersTheOrderOnce) {
 
 TEST_F(Events, AcceptanceOfAnAmendmentKindOrWithoutPriceRegistersNothing) {
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   SHA_REAL_INFO amend = Accept(100, 5000, 10, 100000);
   amend.order_gubun = SHA_ORDER_AMEND;
   Real(amend);
@@ -94,7 +94,7 @@ TEST_F(Events, KindsAreComparedAsWholeTextsInsideTheirField) {
   tail.gubun[5] = 'Z';  // after the terminator: not part of the text
   std::memset(tail.buy_sell_tp, 'S', sizeof tail.buy_sell_tp);
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   Real(tail);
   EXPECT_NE(Order(102), nullptr);
   EXPECT_NE(Log().find("buy_sell_tp[SSSSSSSS]"), std::string::npos);
@@ -102,7 +102,7 @@ TEST_F(Events, KindsAreComparedAsWholeTextsInsideTheirField) {
 
 TEST_F(Events, ExecutionsRemoveTheOrderWhenNothingRemains) {
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   Real(Accept(100, 5000, 10, 100000));
   Real(Execute(100, 4, 100001));
   EXPECT_EQ(Order(100)->che_remn_qty, 6);
@@ -173,7 +173,7 @@ class Amendment : public Events,
 TEST_P(Amendment, ReducesTheOldOrderAndRegistersTheNewOne) {
   const AmendCase& c = GetParam();
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   _sha_index* lv = CapturedOrder();
   Real(Event(text::kGubunHwakin, 3, 101, 100, 5100, c.qty, 100010));
   SHA_MICHE_INFO* amended = Order(100);
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Events, CancellationConfirmedReducesOrRemoves) {
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   Real(Accept(100, 5000, 10, 100000));
   Real(Event(text::kGubunHwakin, 4, 102, 100, 0, 3, 100010));
   EXPECT_EQ(Order(100)->che_remn_qty, 7);
@@ -307,26 +307,28 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
   Real(Accept(100, 5000, 10, 100000));
   SHA_REAL_INFO jubsu_first = Accept(300, 5000, 10, 100001);
   sha_set_jubsu(&jubsu_first);  // nothing sent yet: nothing happens
-  EXPECT_EQ(e.m_pJubsu->Count, 0);
+  EXPECT_EQ(sha::core::AcceptedList(e)->Count, 0);
 
   SHA_REAL_INFO sent = Accept(0, 5000, 10, 100001);
   sent.org_ord_no = 100;  // an amendment of order 100 being sent
   sha_set_order(&sent);
-  EXPECT_EQ(e.m_pOrder->Count, 1);
+  EXPECT_EQ(sha::core::SentList(e)->Count, 1);
   ASSERT_EQ(CancelInfos(), 1);
   e.InspectSeqNo(kCode, 100002);
 
   SHA_REAL_INFO accepted = Accept(100, 5000, 10, 100003);
   sha_set_jubsu(&accepted);
   EXPECT_EQ(CancelInfos(), 0);  // the acceptance of (account, 100)
-  ASSERT_EQ(e.m_pJubsu->Count, 1);
-  auto* jubsu = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(0));
+  ASSERT_EQ(sha::core::AcceptedList(e)->Count, 1);
+  auto* jubsu =
+      static_cast<SHA_MICHE_INFO*>(sha::core::AcceptedList(e)->GetItem(0));
   EXPECT_EQ(TraceOf(jubsu)->seq_time, 100002);
-  EXPECT_EQ(e.m_pOrder->Count, 0);  // the acceptance took the sent order
+  EXPECT_EQ(sha::core::SentList(e)->Count,
+            0);  // the acceptance took the sent order
 
   e.InspectSeqNo(kCode, 100004);
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 100004);
-  EXPECT_EQ(e.m_pJubsu->Count, 0);
+  EXPECT_EQ(sha::core::AcceptedList(e)->Count, 0);
   EXPECT_EQ(e.UpdateJubsuByRealData(&accepted), 0);
 }
 
@@ -337,10 +339,12 @@ TEST_F(Events, SentAndAcceptedOrdersCarryTheFirstQuoteTime) {
 TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   TShaEngine& e = TheEngine();
   auto sent_time = [&](int i) {
-    return static_cast<SHA_MICHE_INFO*>(e.m_pOrder->GetItem(i))->inspect_time;
+    return static_cast<SHA_MICHE_INFO*>(sha::core::SentList(e)->GetItem(i))
+        ->inspect_time;
   };
   auto accepted_time = [&](int i) {
-    return static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(i))->inspect_time;
+    return static_cast<SHA_MICHE_INFO*>(sha::core::AcceptedList(e)->GetItem(i))
+        ->inspect_time;
   };
   auto send = [](int qty, int code) {
     SHA_REAL_INFO sent = Accept(0, 5000, qty, 100000, kAcctA, code);
@@ -367,7 +371,7 @@ TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
 
   accept(200, 0, kCode);  // takes the first sent order; no quantity
   accept(201, 10, kCode);
-  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  ASSERT_EQ(sha::core::AcceptedList(e)->Count, 2);
   e.InspectSeqNo(kCode, 100006);
   e.InspectSeqNo(kCode, 100007);
   EXPECT_EQ(accepted_time(0), 0);
@@ -375,13 +379,13 @@ TEST_F(Events, AQuoteStampsTheWaitingTimingRecordsOfItsCodeOnly) {
   accept(202, 10, kOtherCode);  // nothing sent is left: not recorded
   send(10, kOtherCode);
   accept(203, 10, kOtherCode);
-  ASSERT_EQ(e.m_pJubsu->Count, 3);
+  ASSERT_EQ(sha::core::AcceptedList(e)->Count, 3);
   e.InspectSeqNo(kCode, 100008);  // 203 is the first waiting
   // The event of 201 takes its record: 203, still waiting, moves ahead
   // into its slot and is still found.
   SHA_REAL_INFO event = Accept(201, 5000, 10, 100009);
   EXPECT_EQ(e.UpdateJubsuByRealData(&event), 100006);
-  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  ASSERT_EQ(sha::core::AcceptedList(e)->Count, 2);
   e.InspectSeqNo(kOtherCode, 100010);
   EXPECT_EQ(accepted_time(0), 0);
   EXPECT_EQ(accepted_time(1), 100010);
@@ -398,15 +402,16 @@ TEST_F(Events, EachAcceptanceTakesTheOldestSentOrder) {
     sha_set_order(&sent);
     e.InspectSeqNo(kCode, t + 1);
   }
-  ASSERT_EQ(e.m_pOrder->Count, 2);
+  ASSERT_EQ(sha::core::SentList(e)->Count, 2);
   for (int no : {200, 201, 202}) {
     SHA_REAL_INFO a = Accept(no, 5000, 10, 100005);
     sha_set_jubsu(&a);
   }
-  EXPECT_EQ(e.m_pOrder->Count, 0);
-  ASSERT_EQ(e.m_pJubsu->Count, 2);
+  EXPECT_EQ(sha::core::SentList(e)->Count, 0);
+  ASSERT_EQ(sha::core::AcceptedList(e)->Count, 2);
   for (int i = 0; i < 2; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(i));
+    auto* rec =
+        static_cast<SHA_MICHE_INFO*>(sha::core::AcceptedList(e)->GetItem(i));
     EXPECT_EQ(rec->ord_no, 200 + i);
     EXPECT_EQ(TraceOf(rec)->seq_time, i == 0 ? 100002 : 100004);
   }
@@ -420,16 +425,19 @@ TEST_F(Events, AmendmentOrRejectionConcludesEveryAcceptedRecordOfEitherNumber) {
     sha_set_order(&sent);
     SHA_REAL_INFO a = Accept(no, 5000, no == 101 ? 0 : 10, 100001);
     sha_set_jubsu(&a);
-    static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(e.m_pJubsu->Count - 1))
+    static_cast<SHA_MICHE_INFO*>(sha::core::AcceptedList(e)->GetItem(
+                                     sha::core::AcceptedList(e)->Count - 1))
         ->inspect_time = no * 10;
   }
   SHA_REAL_INFO amend = Event(text::kGubunHwakin, 3, 101, 100, 5100, 4, 100010);
   EXPECT_EQ(e.UpdateJubsuByRealData(&amend), 1000);
-  ASSERT_EQ(e.m_pJubsu->Count, 1);
-  EXPECT_EQ(static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(0))->ord_no, 102);
+  ASSERT_EQ(sha::core::AcceptedList(e)->Count, 1);
+  EXPECT_EQ(static_cast<SHA_MICHE_INFO*>(sha::core::AcceptedList(e)->GetItem(0))
+                ->ord_no,
+            102);
   SHA_REAL_INFO other = Execute(102, 1, 100011);
   EXPECT_EQ(e.UpdateJubsuByRealData(&other), 0);
-  EXPECT_EQ(e.m_pJubsu->Count, 1);
+  EXPECT_EQ(sha::core::AcceptedList(e)->Count, 1);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(MicheRegistry, DuplicateOrderInTheListHandsOverOnce) {
 
 TEST_F(MicheRegistry, RefusedRecordsAreDroppedTheRestLoaded) {
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   SHA_MICHE_INFO floor = Miche(1, 5000, 10, 100000);
   floor.code = 10000000;
   Load(kAcctA, {floor, Miche(5, 0, 10, 93000), Miche(6, 5000, 10, 93000)});
@@ -200,7 +200,7 @@ TEST_F(MicheRegistry, ClearRemovesTheAccountAndItsLinksOnly) {
   Load(kAcctB, {Miche(9, 5000, 10, 100000, kAcctB),
                 Miche(4, 5000, 10, 100000, kAcctB)});
   shatest::ScopedTempDir dir;
-  TheEngine().m_bDebug = true;
+  sha::core::DebugSwitch(TheEngine()) = true;
   sha_clear_miche(kAcctA);
   EXPECT_EQ(sha_get_miche(kAcctA, 100), nullptr);
   EXPECT_FALSE(sha::link::HasLink(lv->detail[0]));

@@ -26,7 +26,7 @@ class Session {
  public:
   Session(unsigned seed, bool indexed) : rng_(seed) {
     ResetEngine();
-    TheEngine().m_micheIndex.SetEnabled(indexed);
+    sha::core::OpenByCode(TheEngine()).SetEnabled(indexed);
     sha_create(kCode, nullptr);
   }
   ~Session() { ResetEngine(); }
@@ -86,8 +86,9 @@ class Session {
   std::string Digest() const {
     std::string s;
     TShaEngine& e = TheEngine();
-    for (int i = 0; i < e.m_pMiche->Count; ++i) {
-      auto* rec = static_cast<SHA_MICHE_INFO*>(e.m_pMiche->GetItem(i));
+    for (int i = 0; i < sha::core::OpenList(e)->Count; ++i) {
+      auto* rec =
+          static_cast<SHA_MICHE_INFO*>(sha::core::OpenList(e)->GetItem(i));
       const SHA_TRACE_INFO* t = TraceOf(rec);
       s += std::to_string(rec->ord_no) + ":" + std::to_string(t->track_state) +
            std::to_string(t->pos_kind) + "/" + std::to_string(t->presume_time) +
@@ -145,7 +146,7 @@ class Session {
   }
 
   SHA_MICHE_INFO* RandomOrder() {
-    TzList& list = *TheEngine().m_pMiche;
+    TzList& list = *sha::core::OpenList(TheEngine());
     if (list.Count == 0) return nullptr;
     return static_cast<SHA_MICHE_INFO*>(list.GetItem(Pick(list.Count)));
   }
@@ -192,7 +193,7 @@ class Session {
   // new quantities, now and then one twice or a new one.
   void Reload() {
     std::vector<SHA_MICHE_INFO> list;
-    TzList& reg = *TheEngine().m_pMiche;
+    TzList& reg = *sha::core::OpenList(TheEngine());
     for (int i = 0; i < reg.Count; ++i) {
       const auto* rec = static_cast<const SHA_MICHE_INFO*>(reg.GetItem(i));
       if (std::memcmp(rec->account, kAcctA, 11) != 0 || Pick(5) == 0) continue;

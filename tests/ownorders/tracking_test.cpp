@@ -242,9 +242,11 @@ TEST_F(Tracking, InspectStampsFirstQuoteTimes) {
   EXPECT_EQ(TraceOf(engine_.GetMiche(kAcctA, 100))->seq_time, 100500);
   EXPECT_EQ(TraceOf(engine_.GetMiche(kAcctA, 101))->seq_time, 0);
   EXPECT_EQ(TraceOf(engine_.GetMiche(kAcctA, 102))->seq_time, 0);
-  auto* order = static_cast<SHA_MICHE_INFO*>(engine_.m_pOrder->GetItem(0));
+  auto* order =
+      static_cast<SHA_MICHE_INFO*>(sha::core::SentList(engine_)->GetItem(0));
   EXPECT_EQ(order->inspect_time, 100500);
-  auto* jubsu = static_cast<SHA_MICHE_INFO*>(engine_.m_pJubsu->GetItem(0));
+  auto* jubsu = static_cast<SHA_MICHE_INFO*>(
+      sha::core::AcceptedList(engine_)->GetItem(0));
   EXPECT_EQ(jubsu->inspect_time, 100500);
   // Stamped once: a later quote leaves the times alone.
   engine_.InspectSeqNo(kCode, 100600);
@@ -273,7 +275,7 @@ using Outcome = std::tuple<int, int, int, int, int, int>;
 std::vector<Outcome> RandomWorld(bool indexed, unsigned seed) {
   ResetEngine();
   TShaEngine& engine = TheEngine();
-  engine.m_micheIndex.SetEnabled(indexed);
+  sha::core::OpenByCode(engine).SetEnabled(indexed);
   std::mt19937 rng(seed);
   const int codes[] = {kCode, kOtherCode, 10999900};
   for (int code : codes) {
@@ -300,8 +302,9 @@ std::vector<Outcome> RandomWorld(bool indexed, unsigned seed) {
     engine.SetMySeqNo(code);
   }
   std::vector<Outcome> out;
-  for (int i = 0; i < engine.m_pMiche->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(engine.m_pMiche->GetItem(i));
+  for (int i = 0; i < sha::core::OpenList(engine)->Count; ++i) {
+    auto* rec =
+        static_cast<SHA_MICHE_INFO*>(sha::core::OpenList(engine)->GetItem(i));
     const SHA_TRACE_INFO* t = TraceOf(rec);
     out.emplace_back(
         rec->ord_no, t->track_state, t->pos_kind, t->presume_time,

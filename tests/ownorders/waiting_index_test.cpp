@@ -53,15 +53,17 @@ TEST(WaitingForFirstQuote, QuotesStampWhatAWalkOfTheListsWould) {
     if (r < 30) {
       // A quote, now and then stamped 0, which leaves records waiting.
       const int time = rng() % 10 == 0 ? 0 : 90000 + step;
-      const std::vector<int> sent = Stamped(*e.m_pOrder, code, time, false);
+      const std::vector<int> sent =
+          Stamped(*sha::core::SentList(e), code, time, false);
       const std::vector<int> accepted =
-          Stamped(*e.m_pJubsu, code, time, true);
+          Stamped(*sha::core::AcceptedList(e), code, time, true);
       shatest::Side asks = {{5010, 100 + step % 7}};
       shatest::Side bids = {{5000, 100}};
       _sha_hoga_packet p = shatest::Quote(code, time, asks, bids, 0);
       sha_set_hoga(&p);
-      ASSERT_EQ(Times(*e.m_pOrder), sent) << "step " << step;
-      ASSERT_EQ(Times(*e.m_pJubsu), accepted) << "step " << step;
+      ASSERT_EQ(Times(*sha::core::SentList(e)), sent) << "step " << step;
+      ASSERT_EQ(Times(*sha::core::AcceptedList(e)), accepted)
+          << "step " << step;
     } else if (r < 60) {
       SHA_REAL_INFO ev = Accept(next_no++, 5000, 10 * (rng() % 3), 90000,
                                 kAcctA, code);
@@ -75,23 +77,26 @@ TEST(WaitingForFirstQuote, QuotesStampWhatAWalkOfTheListsWould) {
       e.UpdateJubsuByRealData(&ev);
     } else if (r < 83) {
       // Behind the engine's back: a slot swapped for another.
-      if (e.m_pJubsu->Count > 0) {
-        auto* gone = static_cast<SHA_MICHE_INFO*>(e.m_pJubsu->GetItem(0));
-        e.m_pJubsu->Delete(0);
+      if (sha::core::AcceptedList(e)->Count > 0) {
+        auto* gone = static_cast<SHA_MICHE_INFO*>(
+            sha::core::AcceptedList(e)->GetItem(0));
+        sha::core::AcceptedList(e)->Delete(0);
         if (gone != &stray) sha::own::FreeRecord(gone);
       }
       stray.code = code;
       stray.order_qty = 10;
       stray.inspect_time = 0;
-      e.m_pJubsu->Add(&stray);
+      sha::core::AcceptedList(e)->Add(&stray);
     } else if (r < 84) {
-      for (int i = e.m_pJubsu->Count - 1; i >= 0; --i)
-        if (e.m_pJubsu->GetItem(i) == &stray) e.m_pJubsu->Delete(i);
-      e.ClearList(e.m_pOrder);
+      for (int i = sha::core::AcceptedList(e)->Count - 1; i >= 0; --i)
+        if (sha::core::AcceptedList(e)->GetItem(i) == &stray)
+          sha::core::AcceptedList(e)->Delete(i);
+      e.ClearList(sha::core::SentList(e));
     }
   }
-  for (int i = e.m_pJubsu->Count - 1; i >= 0; --i)
-    if (e.m_pJubsu->GetItem(i) == &stray) e.m_pJubsu->Delete(i);
+  for (int i = sha::core::AcceptedList(e)->Count - 1; i >= 0; --i)
+    if (sha::core::AcceptedList(e)->GetItem(i) == &stray)
+      sha::core::AcceptedList(e)->Delete(i);
   ResetEngine();
 }
 

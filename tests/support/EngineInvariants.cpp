@@ -31,7 +31,8 @@ std::string Format(const char* fmt, ...) {
 }
 
 TStockHogaModule* ModuleAt(const TShaEngine& engine, int i) {
-  return static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(i));
+  return static_cast<TStockHogaModule*>(
+      sha::core::ModuleList(engine)->GetItem(i));
 }
 
 // The lump rule on top of the table rules: lump_qty is the head's quantity
@@ -75,7 +76,9 @@ std::string CheckTable(const TStockHogaModule& module) {
 std::string CheckLinks(const TShaEngine& engine, bool settled) {
   // Every record of the engine's lists is live, listed once, and its trace,
   // if it names one, is live too.
-  const TzList* lists[] = {engine.m_pMiche, engine.m_pOrder, engine.m_pJubsu};
+  const TzList* lists[] = {sha::core::OpenList(engine),
+                           sha::core::SentList(engine),
+                           sha::core::AcceptedList(engine)};
   const char* names[] = {"open-order", "sent-order", "accepted-order"};
   std::set<const void*> seen;
   for (int l = 0; l < 3; ++l) {
@@ -141,8 +144,8 @@ std::string CheckFlows(const TStockHogaModule& module) {
 }
 
 std::string CheckRegistry(const TShaEngine& engine) {
-  const TzList* modules = engine.m_pShaModule;
-  const TzList* pairs = engine.m_pShaHandle;
+  const TzList* modules = sha::core::ModuleList(engine);
+  const TzList* pairs = sha::core::PairList(engine);
   if (modules == nullptr || pairs == nullptr) return "engine without lists";
   std::set<const void*> seen;
   for (int i = 0; i < modules->Count; ++i) {
@@ -165,7 +168,7 @@ std::string CheckRegistry(const TShaEngine& engine) {
 std::string CheckEngine(const TShaEngine& engine, bool settled) {
   std::string broken = CheckRegistry(engine);
   if (!broken.empty()) return "registry: " + broken;
-  for (int m = 0; m < engine.m_pShaModule->Count; ++m) {
+  for (int m = 0; m < sha::core::ModuleList(engine)->Count; ++m) {
     const TStockHogaModule* module = ModuleAt(engine, m);
     broken = CheckTable(*module);
     if (!broken.empty())

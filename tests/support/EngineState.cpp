@@ -19,9 +19,10 @@ std::string Bytes(const T& rec) {
 EngineState EngineState::Take() {
   TShaEngine& e = TheEngine();
   EngineState s;
-  for (int i = 0; i < e.m_pShaModule->Count; ++i) {
-    s.modules.push_back(e.m_pShaModule->GetKey(i));
-    auto* m = static_cast<TStockHogaModule*>(e.m_pShaModule->GetItem(i));
+  for (int i = 0; i < sha::core::ModuleList(e)->Count; ++i) {
+    s.modules.push_back(sha::core::ModuleList(e)->GetKey(i));
+    auto* m =
+        static_cast<TStockHogaModule*>(sha::core::ModuleList(e)->GetItem(i));
     auto b = std::make_unique<_sha_data>(*m->m_pData);
     for (_sha_index& level : b->index)
       for (_sha_detail& d : level.detail) d.miche = {};
@@ -33,10 +34,12 @@ EngineState EngineState::Take() {
     }
     s.watches.push_back(w);
   }
-  for (int i = 0; i < e.m_pShaHandle->Count; ++i)
-    s.pairs.emplace_back(e.m_pShaHandle->GetKey(i), e.m_pShaHandle->GetKey2(i));
-  for (int i = 0; i < e.m_pMiche->Count; ++i) {
-    auto* rec = static_cast<SHA_MICHE_INFO*>(e.m_pMiche->GetItem(i));
+  for (int i = 0; i < sha::core::PairList(e)->Count; ++i)
+    s.pairs.emplace_back(sha::core::PairList(e)->GetKey(i),
+                         sha::core::PairList(e)->GetKey2(i));
+  for (int i = 0; i < sha::core::OpenList(e)->Count; ++i) {
+    auto* rec =
+        static_cast<SHA_MICHE_INFO*>(sha::core::OpenList(e)->GetItem(i));
     SHA_MICHE_INFO m = *rec;
     m.trace = {};
     m.inspect_time = 0;

@@ -24,12 +24,12 @@ std::set<const SHA_MICHE_INFO*> Records(const TzList& list) {
 ::testing::AssertionResult OwnOrderLinksHold(bool settled) {
   TShaEngine& engine = TheEngine();
   std::ostringstream err;
-  const auto registry = Records(*engine.m_pMiche);
+  const auto registry = Records(*sha::core::OpenList(engine));
   std::map<const SHA_MICHE_INFO*, int> links;
 
-  for (int m = 0; m < engine.m_pShaModule->Count; ++m) {
-    auto* module =
-        static_cast<TStockHogaModule*>(engine.m_pShaModule->GetItem(m));
+  for (int m = 0; m < sha::core::ModuleList(engine)->Count; ++m) {
+    auto* module = static_cast<TStockHogaModule*>(
+        sha::core::ModuleList(engine)->GetItem(m));
     for (int i = 0; i < sha::kLevelCount; ++i) {
       const _sha_index& lv = module->m_pIndex[i];
       for (int j = 0; j < sha::kDetailCount; ++j) {
@@ -73,7 +73,8 @@ std::set<const SHA_MICHE_INFO*> Records(const TzList& list) {
 
   std::set<const SHA_TRACE_INFO*> traces;
   for (const TzList* list :
-       {engine.m_pMiche, engine.m_pOrder, engine.m_pJubsu}) {
+       {sha::core::OpenList(engine), sha::core::SentList(engine),
+        sha::core::AcceptedList(engine)}) {
     for (const SHA_MICHE_INFO* rec : Records(*list)) {
       const SHA_TRACE_INFO* t = sha::link::Trace(rec);
       if (t != nullptr && !traces.insert(t).second)

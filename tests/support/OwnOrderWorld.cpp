@@ -8,19 +8,19 @@ namespace shatest::own {
 
 void ResetEngine() {
   TShaEngine& e = TheEngine();
-  while (e.m_pShaModule->Count > 0)
-    e.DeleteSHAModule(e.m_pShaModule->GetKey(0));
-  e.m_pShaHandle->Clear();
-  e.ClearList(e.m_pOrder);
-  e.ClearList(e.m_pJubsu);
-  e.ClearList(e.m_pMiche);
-  e.m_micheIndex.Rebuild(*e.m_pMiche);
-  e.m_micheIndex.SetEnabled(true);
-  e.m_nMicheSet = 0;
-  e.m_bDebug = false;
+  while (sha::core::ModuleList(e)->Count > 0)
+    e.DeleteSHAModule(sha::core::ModuleList(e)->GetKey(0));
+  sha::core::PairList(e)->Clear();
+  e.ClearList(sha::core::SentList(e));
+  e.ClearList(sha::core::AcceptedList(e));
+  e.ClearList(sha::core::OpenList(e));
+  sha::core::OpenByCode(e).Rebuild(*sha::core::OpenList(e));
+  sha::core::OpenByCode(e).SetEnabled(true);
+  sha::core::OpenListLoaded(e) = 0;
+  sha::core::DebugSwitch(e) = false;
   // The queue estimate starts over too, switched on as a fresh engine has it.
-  e.m_estimate.SetEnabled(sha::LedgerOf(e), false);
-  e.m_estimate.SetEnabled(sha::LedgerOf(e), true);
+  sha::core::Estimate(e).SetEnabled(sha::LedgerOf(e), false);
+  sha::core::Estimate(e).SetEnabled(sha::LedgerOf(e), true);
 }
 
 TStockHogaModule* Module(int code) {

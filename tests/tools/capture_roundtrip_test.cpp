@@ -319,8 +319,8 @@ TEST_F(RoundTrip, ExampleHostRecordsItsSession) {
 // have not shown yet: no record carries it.
 bool CancellationPending() {
   TShaEngine& e = TheEngine();
-  for (int i = 0; i < e.m_pShaModule->Count; ++i)
-    if (static_cast<TStockHogaModule*>(e.m_pShaModule->GetItem(i))
+  for (int i = 0; i < sha::core::ModuleList(e)->Count; ++i)
+    if (static_cast<TStockHogaModule*>(sha::core::ModuleList(e)->GetItem(i))
             ->m_pCancelList->Count != 0)
       return true;
   return false;
@@ -329,7 +329,7 @@ bool CancellationPending() {
 // Nothing of an own order is pending: no open order, whose place in its
 // queue a late start can only find again, and no cancellation.
 bool Quiet() {
-  return TheEngine().m_pMiche->Count == 0 && !CancellationPending();
+  return sha::core::OpenList(TheEngine())->Count == 0 && !CancellationPending();
 }
 
 // Feeds the session, starting the recording before call `cut`.
@@ -455,7 +455,8 @@ TEST_F(RoundTrip,
     RecordFrom(s, cut, "open.cap");
     shatest::RebuildEngine();
     for (std::size_t k = 0; k < cut; ++k) shatest::MakeCall(s.calls[k]);
-    if (TheEngine().m_pMiche->Count == 0 || CancellationPending()) continue;
+    if (sha::core::OpenList(TheEngine())->Count == 0 || CancellationPending())
+      continue;
     const shatest::EngineState at_start = shatest::EngineState::Take();
     for (std::size_t k = cut; k < until; ++k) shatest::MakeCall(s.calls[k]);
     const shatest::EngineState live = shatest::EngineState::Take();

@@ -127,7 +127,7 @@ Fed Feed(const shasim::Config& c) {
         break;
     }
   }
-  const TzList& open = *TheEngine().m_pMiche;
+  const TzList& open = *sha::core::OpenList(TheEngine());
   for (int i = 0; i < open.Count; ++i) {
     const auto* rec = static_cast<const SHA_MICHE_INFO*>(open.GetItem(i));
     fed.registry[rec->ord_no] = rec->che_remn_qty;
@@ -164,8 +164,8 @@ TEST(SimOwnOrders, TheRegistryEndsWithTheOrdersTheHostHasOpen) {
     if (k.host_order_calls) {
       EXPECT_GT(fed.accepted, 500);
     }
-    EXPECT_EQ(e.m_pOrder->Count, fed.sent - fed.accepted);
-    EXPECT_EQ(e.m_pJubsu->Count, fed.accepted);
+    EXPECT_EQ(sha::core::SentList(e)->Count, fed.sent - fed.accepted);
+    EXPECT_EQ(sha::core::AcceptedList(e)->Count, fed.accepted);
     EXPECT_EQ(shatest::CheckEngine(), "");
     shatest::own::ResetEngine();
   }

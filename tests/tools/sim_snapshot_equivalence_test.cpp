@@ -76,7 +76,9 @@ bool Quiet(int code) {
   const TStockHogaModule* m = engine.GetSHAModule(code);
   if (m == nullptr || m->m_qcnt != 0 || m->m_pCancelList->Count != 0)
     return false;
-  for (const TzList* list : {engine.m_pMiche, engine.m_pOrder, engine.m_pJubsu})
+  for (const TzList* list :
+       {sha::core::OpenList(engine), sha::core::SentList(engine),
+        sha::core::AcceptedList(engine)})
     for (int i = 0; i < list->Count; ++i)
       if (static_cast<const SHA_MICHE_INFO*>(list->GetItem(i))->code == code)
         return false;
