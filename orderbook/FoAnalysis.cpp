@@ -45,7 +45,7 @@ void AnalyseFoQuote(ModuleState& m, _sha_fo_hoga_packet* shp,
   if (shp->vol != 0) kos.h_vol = kos.vol;
   Log(m, text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
       kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
-  AnalyseFoRecord(m, &kos, hooks);
+  AnalyseRecord(m, &kos, kFoMarket, hooks);
 }
 
 void AnalyseFoTrade(ModuleState& m, _sha_fo_hoga_packet* ssp,
@@ -76,7 +76,7 @@ void AnalyseFoTrade(ModuleState& m, _sha_fo_hoga_packet* ssp,
   if (kos.h_vol == 0) kos.h_vol = ssp->vol;
   Log(m, text::kSiseLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
       kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
-  AnalyseFoRecord(m, &kos, hooks);
+  AnalyseRecord(m, &kos, kFoMarket, hooks);
 }
 
 void AnalyseFoRecord(ModuleState& m, _sha_packet* kos,

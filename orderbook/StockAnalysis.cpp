@@ -39,7 +39,7 @@ void AnalyseStockQuote(ModuleState& m, _sha_hoga_packet* shp,
       kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
   m.m_hvol = kos.h_vol;
   m.m_vol = kos.vol;
-  AnalyseStockRecord(m, &kos, hooks);
+  AnalyseRecord(m, &kos, kStockMarket, hooks);
 }
 
 void AnalyseStockRecord(ModuleState& m, _sha_packet* kos,
