@@ -2,6 +2,7 @@
 #include "engine/ModuleRegistry.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
+#include "estimate/EstimateHooks.h"
 
 namespace sha {
 namespace {
@@ -23,7 +24,7 @@ own::Ledger LedgerOf(TShaEngine& e) {
                      &core::DebugSwitch(e),
                      &ModuleOfCode,
                      &e,
-                     &core::Estimate(e)};
+                     est::HooksOf(core::Estimate(e))};
 }
 
 }  // namespace sha

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "ownorders/Ledger.h"
-#include "estimate/QueueEstimate.h"
 
 namespace sha::own {
 
@@ -26,7 +25,8 @@ void ForEachOfCode(const Ledger& l, int code, F&& f) {
 // queued.
 inline void RegistryChanged(const Ledger& l, bool live = false) {
   l.by_code->Sync(*l.open);
-  if (l.estimate != nullptr) l.estimate->Sync(l, live);
+  if (l.hooks.target != nullptr)
+    l.hooks.registry_changed(l.hooks.target, l, live);
 }
 
 }  // namespace sha::own

@@ -79,7 +79,8 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     const int i = FindNewFill(l, e);
     if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
-      if (l.estimate != nullptr) l.estimate->Fill(rec, e.che_qty);
+      if (l.hooks.target != nullptr)
+        l.hooks.order_filled(l.hooks.target, rec, e.che_qty);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
       rec->last_che_time = e.rcv_time;
       if (rec->che_remn_qty <= 0) {

@@ -1,7 +1,7 @@
 // The engine's own-order state as the functions of this folder see it: the
 // three lists of the user's orders, the registry grouped by code, the log
 // switch, and the way to an instrument's module. The engine lends it for
-// each call (boundary/abi/EngineOwnOrders.cpp); nothing here reaches the
+// each call (engine/EngineLedger.cpp); nothing here reaches the
 // engine itself.
 #pragma once
 
@@ -10,12 +10,9 @@
 #include "base/TzList.h"
 #include "orderbook/ModuleState.h"
 #include "ownorders/MicheIndex.h"
+#include "ownorders/OwnOrderHooks.h"
 #include "ownorders/WaitingIndex.h"
 #include "sha.h"
-
-namespace sha::est {
-class Estimator;
-}  // namespace sha::est
 
 namespace sha::own {
 
@@ -38,7 +35,7 @@ struct Ledger {
   // The module registered under a code, or null.
   ModuleState* (*module_of)(void* owner, int code);
   void* owner;
-  est::Estimator* estimate;  // the queue-position estimate beside the queue
+  OwnOrderHooks hooks;  // the queue-position estimate beside the queue
 };
 
 inline ModuleState* ModuleOf(const Ledger& l, int code) {

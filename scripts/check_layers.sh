@@ -39,9 +39,7 @@ check() {
 check base base
 check orderbook base orderbook
 check flow base orderbook flow
-# For now ownorders/ still calls the estimate by name (CodeWalk.h); the
-# hooks on the ledger remove this one upward arrow.
-check ownorders base orderbook ownorders estimate
+check ownorders base orderbook ownorders
 check estimate base orderbook flow ownorders estimate
 check engine base orderbook flow ownorders estimate engine
 check boundary base orderbook flow ownorders estimate engine boundary

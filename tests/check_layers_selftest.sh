@@ -28,6 +28,7 @@ expect FAIL orderbook flow/IoRegistry.h
 expect FAIL orderbook ownorders/Ledger.h
 expect FAIL flow ownorders/Ledger.h
 expect FAIL ownorders flow/IoRegistry.h
+expect FAIL ownorders estimate/QueueEstimate.h
 expect FAIL ownorders engine/ShaEngine.h
 expect FAIL ownorders ../engine/ShaEngine.h
 expect FAIL engine boundary/IoExports.cpp

@@ -1,0 +1,20 @@
+#include "estimate/EstimateHooks.h"
+
+namespace sha::est {
+namespace {
+
+void RegistryChanged(void* target, const own::Ledger& l, bool live) {
+  static_cast<Estimator*>(target)->Sync(l, live);
+}
+
+void OrderFilled(void* target, const SHA_MICHE_INFO* rec, int qty) {
+  static_cast<Estimator*>(target)->Fill(rec, qty);
+}
+
+}  // namespace
+
+own::OwnOrderHooks HooksOf(Estimator& estimate) {
+  return own::OwnOrderHooks{&estimate, &RegistryChanged, &OrderFilled};
+}
+
+}  // namespace sha::est

@@ -1,0 +1,23 @@
+// The steps of an own-order change that belong to the layer above (the
+// queue-position estimate). The engine lends them with the ledger, so
+// ownorders/ never calls up into them.
+#pragma once
+
+#include "sha.h"
+
+namespace sha::own {
+
+struct Ledger;
+
+struct OwnOrderHooks {
+  // What the steps act on; the steps are skipped while it is null.
+  void* target = nullptr;
+  // After every change of the open-order registry; live when a real-time
+  // event made it, so an order new to the registry has just been queued.
+  void (*registry_changed)(void* target, const Ledger& l, bool live) = nullptr;
+  // Before an open order's remaining quantity drops by an execution of qty.
+  void (*order_filled)(void* target, const SHA_MICHE_INFO* rec,
+                       int qty) = nullptr;
+};
+
+}  // namespace sha::own
