@@ -3,6 +3,7 @@
 #include "engine/ModuleRegistry.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
+#include "ownorders/MicheRegistry.h"
 #include "ownorders/RemainVolume.h"
 #include "sha.h"
 

@@ -10,9 +10,9 @@
 #include "base/Link.h"
 #include "base/LogTexts.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/PriceTable.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/OrderRecords.h"
-#include "ownorders/RemainVolume.h"
 #include "ownorders/Tracking.h"
 
 namespace sha::own {
@@ -340,5 +340,12 @@ void ClearAccount(const Ledger& l, const char* account) {
 int CountOpen(const Ledger& l) { return l.open->Count; }
 
 int WasLoaded(const Ledger& l) { return *l.loaded; }
+
+_sha_index* LevelOfOrder(const Ledger& l, const char* account, int ord_no) {
+  SHA_MICHE_INFO* rec = FindByOrdNo(l, account, ord_no);
+  if (rec == nullptr) return nullptr;
+  ModuleState* module = ModuleOf(l, rec->code);
+  return module == nullptr ? nullptr : book::LevelOf(*module, rec->price);
+}
 
 }  // namespace sha::own

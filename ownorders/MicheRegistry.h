@@ -22,6 +22,10 @@ SHA_MICHE_INFO* FindByOrdNo(const Ledger& l, const char* account, int ord_no);
 SHA_MICHE_INFO* FindByOrgOrdNo(const Ledger& l, const char* account,
                                int ord_no);
 
+// The level at the price of the account's order (FindByOrdNo), in the
+// order's module, or null.
+_sha_index* LevelOfOrder(const Ledger& l, const char* account, int ord_no);
+
 // Up to 300 of the account's records into out, in registry order; how many.
 int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out);
 

@@ -35,13 +35,6 @@ void QueuedAhead(const _sha_index* level, const SHA_MICHE_INFO* order,
   out->remain_cnt = -1;
 }
 
-_sha_index* LevelOfOrder(const Ledger& l, const char* account, int ord_no) {
-  SHA_MICHE_INFO* rec = FindByOrdNo(l, account, ord_no);
-  if (rec == nullptr) return nullptr;
-  ModuleState* module = ModuleOf(l, rec->code);
-  return module == nullptr ? nullptr : book::LevelOf(*module, rec->price);
-}
-
 _sha_detail* DetailsOfOrder(const Ledger& l, const char* account, int ord_no) {
   _sha_index* level = LevelOfOrder(l, account, ord_no);
   return level == nullptr ? nullptr : &level->detail[0];

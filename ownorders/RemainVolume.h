@@ -13,9 +13,8 @@ namespace sha::own {
 void QueuedAhead(const _sha_index* level, const SHA_MICHE_INFO* order,
                  SHA_REMAIN_ORDER_VOL* out);
 
-// The level at the price of the account's order, in the order's module, or
-// null; and that level's first queue entry.
-_sha_index* LevelOfOrder(const Ledger& l, const char* account, int ord_no);
+// The first queue entry of the level of the account's order (LevelOfOrder),
+// or null.
 _sha_detail* DetailsOfOrder(const Ledger& l, const char* account, int ord_no);
 
 // QueuedAhead for the account's order: 1, or -1 when it is not located
