@@ -13,7 +13,7 @@
 
 #include "capture/CaptureSplit.h"
 #include "capture/CaptureText.h"
-#include "capture/HostLint.h"
+#include "formats/HostLint.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "capture/CaptureText.h"
-#include "capture/HostLint.h"
+#include "formats/HostLint.h"
 #include "sim/Simulator.h"
 #include "support/TempDir.h"
 

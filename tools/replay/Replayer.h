@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "formats/CaptureIo.h"
-#include "capture/HostLint.h"
-#include "capture/NumberMap.h"
+#include "formats/HostLint.h"
+#include "formats/NumberMap.h"
 #include "replay/AccountText.h"
 #include "replay/Estimators.h"
 #include "replay/Report.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formats/CaptureIo.h"
-#include "capture/NumberMap.h"
+#include "formats/NumberMap.h"
 
 namespace shacap {
 

@@ -1,4 +1,4 @@
-#include "capture/HostLint.h"
+#include "formats/HostLint.h"
 
 #include <algorithm>
 #include <cstdint>
