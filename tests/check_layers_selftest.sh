@@ -1,25 +1,36 @@
 #!/bin/sh
 # The layer check must fail for each upward include and pass for downward
-# ones: each case builds a tiny tree with one include and runs the check.
+# ones: each case builds a tiny tree with a file or a few and runs the
+# check.
 check="$1"
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 bad=0
 
-# expect PASS|FAIL FOLDER INCLUDE
-expect() {
-  want=$1 dir=$2 inc=$3
+# expect_files PASS|FAIL FILE=INCLUDE...: FILE (under the tree) holds the
+# one include.
+expect_files() {
+  want=$1
+  shift
   rm -rf "$tmp/tree"
-  for d in base orderbook flow ownorders estimate engine boundary tools; do
+  for d in base orderbook flow ownorders estimate engine boundary \
+      boundary/abi tools tools/formats tools/sim tools/replay; do
     mkdir -p "$tmp/tree/$d"
   done
-  printf '#include "%s"\n' "$inc" >"$tmp/tree/$dir/X.cpp"
+  for case in "$@"; do
+    printf '#include "%s"\n' "${case#*=}" >>"$tmp/tree/${case%%=*}"
+  done
   if sh "$check" "$tmp/tree" >"$tmp/out" 2>&1; then got=PASS; else got=FAIL; fi
   if [ "$got" != "$want" ]; then
-    echo "$dir/ including $inc: expected $want, got $got"
+    echo "$*: expected $want, got $got"
     cat "$tmp/out"
     bad=1
   fi
+}
+
+# expect PASS|FAIL FOLDER INCLUDE: one file of FOLDER with one include.
+expect() {
+  expect_files "$1" "$2/X.cpp=$3"
 }
 
 expect FAIL base engine/ShaEngine.h
@@ -45,5 +56,25 @@ expect PASS boundary engine/ShaEngine.h
 expect PASS boundary boundary/Io.h
 expect FAIL engine boundary/abi/Engine.cpp
 expect PASS tools sha.h
+expect PASS boundary/abi engine/ShaEngine.h
+expect FAIL engine boundary/abi/exports.map
+
+# Files of one folder: in one order, never round a ring.
+expect_files PASS ownorders/A.cpp=ownorders/B.h ownorders/B.cpp=ownorders/C.h
+expect_files FAIL ownorders/A.cpp=ownorders/B.h ownorders/B.cpp=ownorders/A.h
+expect_files FAIL engine/A.h=engine/B.h engine/B.cpp=engine/C.h \
+  engine/C.h=engine/A.h
+expect_files FAIL tools/sim/A.cpp=sim/B.h tools/sim/B.cpp=sim/A.h
+expect_files PASS engine/A.cpp=engine/A.h
+
+# Tools share the formats, never each other; a program's main file puts
+# them together.
+expect PASS tools/replay formats/CaptureIo.h
+expect PASS tools/replay replay/Report.h
+expect FAIL tools/replay sim/Simulator.h
+expect FAIL tools/formats sim/Simulator.h
+expect FAIL tools/sim base/Capacity.h
+expect PASS tools sim/Simulator.h
+
 [ $bad -eq 0 ] && echo "layer check catches every upward include"
 exit $bad
