@@ -3,7 +3,7 @@
 add_test(NAME def_matches_header
   COMMAND sh ${PROJECT_SOURCE_DIR}/tests/cross/check_def.sh
           ${PROJECT_SOURCE_DIR}/include/sha.h
-          ${PROJECT_SOURCE_DIR}/boundary/abi/sha.def)
+          ${SHA_GENERATED_DIR}/sha.def)
 
 if(NOT WIN32)
   # A sanitized library needs a sanitized consumer.

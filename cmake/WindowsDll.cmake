@@ -9,9 +9,9 @@ set(SHA_DEF ${PROJECT_BINARY_DIR}/sha.def)
 add_custom_command(OUTPUT ${SHA_DEF}
   COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM}
     -DSTATIC_LIB=$<TARGET_FILE:sha_static>
-    -DDEF_IN=${PROJECT_SOURCE_DIR}/boundary/abi/sha.def -DDEF_OUT=${SHA_DEF}
+    -DDEF_IN=${SHA_GENERATED_DIR}/sha.def -DDEF_OUT=${SHA_DEF}
     -P ${PROJECT_SOURCE_DIR}/cmake/filter_def.cmake
-  DEPENDS sha_static ${PROJECT_SOURCE_DIR}/boundary/abi/sha.def
+  DEPENDS sha_static ${SHA_GENERATED_DIR}/sha.def
     ${PROJECT_SOURCE_DIR}/cmake/filter_def.cmake
   VERBATIM)
 target_sources(sha PRIVATE ${SHA_DEF})

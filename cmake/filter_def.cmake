@@ -24,7 +24,7 @@ foreach(line IN LISTS lines)
 endforeach()
 if(missing)
   string(REPLACE ";" " " missing "${missing}")
-  message(FATAL_ERROR "boundary/abi/sha.def lists functions the library "
+  message(FATAL_ERROR "include/sha.h declares functions the library "
     "does not define: ${missing}")
 endif()
 file(WRITE ${DEF_OUT}.tmp "${out}")

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Fails when the shared library exports anything beyond the sha_* functions
 # and the members, vtable and type information of the two exported classes.
+# Usage: check_exports.sh LIBRARY EXPORT_LIST
 lib="$1"
+list="$2"
+[ -s "$list" ] || { echo "no export list $list"; exit 1; }
 command -v nm >/dev/null || { echo "nm not found (install binutils)"; exit 1; }
 symbols=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TtWwDdBbRrVv]$/ {print $3}')
 [ -n "$symbols" ] || { echo "no exported symbols in $lib"; exit 1; }
@@ -15,7 +18,9 @@ for s in $symbols; do
     *) echo "unexpected export: $s"; bad=1 ;;
   esac
 done
-for need in sha_create sha_get sha_set_hoga sha_get_price _ZN10TShaEngine15CreateSHAModuleEi; do
+# Every export the header declares (the list the build writes from it), and
+# a member of the engine.
+for need in $(cat "$list") _ZN10TShaEngine15CreateSHAModuleEi; do
   echo "$symbols" | grep -qx "$need" || { echo "missing export: $need"; bad=1; }
 done
 [ $bad -eq 0 ] && echo "exports ok: $(echo "$symbols" | wc -l) symbols"

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fails when boundary/abi/sha.def and the SHA_EXPORT functions of
-# include/sha.h differ, so the DLL never lacks a function the header promises.
+# Fails when the sha.def the build writes and the SHA_EXPORT functions of
+# include/sha.h differ, so the DLL never lacks a function the header
+# promises (a check of cmake/ExportList.cmake by a reading of its own).
 header="$1"
 def="$2"
 tmp=$(mktemp -d) || exit 1

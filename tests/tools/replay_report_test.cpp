@@ -108,8 +108,8 @@ TEST(ReplayReport, MissingExportsAreNamedNotFatal) {
   Output r = Sh(std::string(SHA_REPLAY_PATH) + " --lib libm.so.6");
   ASSERT_EQ(r.status, 0) << shatest::ReadFile("stderr.txt");
   EXPECT_TRUE(Has(r.out,
-                  "exports missing from the library: sha_create "
-                  "sha_create_by_handle"));
+                  "exports missing from the library: sha_is_exist "
+                  "sha_create sha_create_by_handle"));
   EXPECT_TRUE(Has(r.out, "calls skipped for want of sha_set_hoga"));
   EXPECT_TRUE(Has(r.out, "== 10000010 stock: no module in the library"));
   Output bad = Sh(std::string(SHA_REPLAY_PATH) + " --lib ./no-such-lib.so");
