@@ -36,32 +36,13 @@ void MicheIndex::RemoveFrom(ByKey& map, const OrderKey& key,
 }
 
 bool MicheIndex::Add(SHA_MICHE_INFO* rec) {
-  std::uint32_t* at = group_of_.Find(rec->code);
-  if (at == nullptr) {
-    // The group is had before it is counted, so groups_used_ never passes
-    // the groups there are.
-    try {
-      if (groups_.size() <= groups_used_) groups_.emplace_back();
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    at = group_of_.FindOrAdd(rec->code);
-    if (at == nullptr) return false;
-    *at = static_cast<std::uint32_t>(groups_used_++);
-  }
-  try {
-    groups_[*at].push_back(rec);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!groups_.Add(rec)) return false;
   return AddTo(by_ord_no_, Key(rec->account, rec->ord_no), rec) &&
          AddTo(by_org_ord_no_, Key(rec->account, rec->org_ord_no), rec);
 }
 
 bool MicheIndex::Fill(const TzList& registry) {
-  group_of_.Clear();
-  for (std::size_t g = 0; g < groups_used_; ++g) groups_[g].clear();
-  groups_used_ = 0;
+  groups_.Clear();
   by_ord_no_.Clear();
   by_org_ord_no_.Clear();
   for (int i = 0; i < registry.Count; ++i) {
@@ -100,11 +81,7 @@ void MicheIndex::Removed(const TzList& registry, SHA_MICHE_INFO* rec) {
     valid_ = false;
     return;
   }
-  if (const std::uint32_t* at = group_of_.Find(rec->code)) {
-    std::vector<SHA_MICHE_INFO*>& group = groups_[*at];
-    auto it = std::find(group.begin(), group.end(), rec);
-    if (it != group.end()) group.erase(it);
-  }
+  groups_.Remove(rec);
   RemoveFrom(by_ord_no_, Key(rec->account, rec->ord_no), rec);
   RemoveFrom(by_org_ord_no_, Key(rec->account, rec->org_ord_no), rec);
 }
@@ -112,9 +89,8 @@ void MicheIndex::Removed(const TzList& registry, SHA_MICHE_INFO* rec) {
 const std::vector<SHA_MICHE_INFO*>* MicheIndex::Of(int code,
                                                    const TzList& registry) {
   if (!Current(registry)) return nullptr;
-  const std::uint32_t* at = group_of_.Find(code);
-  if (at == nullptr || groups_[*at].empty()) return nullptr;
-  return &groups_[*at];
+  const CodeGroups::Group* group = groups_.Of(code);
+  return group == nullptr || group->empty() ? nullptr : group;
 }
 
 int MicheIndex::Lookup(ByKey& map, bool by_org, const TzList& registry,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/FlatMap.h"
+#include "ownorders/CodeGroups.h"
 #include "sha.h"
 
 class TzList;
@@ -90,9 +91,7 @@ class MicheIndex {
   int Lookup(ByKey& map, bool by_org, const TzList& registry,
              const char* account, int no, SHA_MICHE_INFO** first);
 
-  FlatMap<int, std::uint32_t> group_of_;  // code -> index in groups_
-  std::vector<std::vector<SHA_MICHE_INFO*>> groups_;
-  std::size_t groups_used_ = 0;
+  CodeGroups groups_;
   ByKey by_ord_no_;
   ByKey by_org_ord_no_;
   unsigned version_ = 0;

@@ -7,37 +7,13 @@
 
 namespace sha::own {
 
-bool WaitingIndex::Add(SHA_MICHE_INFO* rec) {
-  std::uint32_t* at = group_of_.Find(rec->code);
-  if (at == nullptr) {
-    // The group is had before it is counted, so groups_used_ never passes
-    // the groups there are.
-    try {
-      if (groups_.size() <= groups_used_) groups_.emplace_back();
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    at = group_of_.FindOrAdd(rec->code);
-    if (at == nullptr) return false;
-    *at = static_cast<std::uint32_t>(groups_used_++);
-  }
-  try {
-    groups_[*at].push_back(rec);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
 bool WaitingIndex::Current(const TzList& list) {
   if (valid_ && version_ == list.Version()) return true;
-  group_of_.Clear();
-  for (std::size_t g = 0; g < groups_used_; ++g) groups_[g].clear();
-  groups_used_ = 0;
+  groups_.Clear();
   valid_ = true;
   for (int i = 0; i < list.Count && valid_; ++i) {
     auto* rec = static_cast<SHA_MICHE_INFO*>(list.GetItem(i));
-    if (rec != nullptr && Waits(rec)) valid_ = Add(rec);
+    if (rec != nullptr && Waits(rec)) valid_ = groups_.Add(rec);
   }
   version_ = list.Version();
   return valid_;
@@ -52,9 +28,9 @@ void WaitingIndex::Stamp(const TzList& list, int code, int time) {
     }
     return;
   }
-  const std::uint32_t* at = group_of_.Find(code);
-  if (at == nullptr) return;
-  std::vector<SHA_MICHE_INFO*>& group = groups_[*at];
+  CodeGroups::Group* found = groups_.Of(code);
+  if (found == nullptr) return;
+  CodeGroups::Group& group = *found;
   // A record stamped with time 0 still waits.
   std::size_t kept = 0;
   for (SHA_MICHE_INFO* rec : group) {
@@ -70,7 +46,7 @@ void WaitingIndex::Appended(const TzList& list, SHA_MICHE_INFO* rec) {
                        rec != nullptr && list.Count > 0 &&
                        list.GetItem(list.Count - 1) == rec;
   version_ = list.Version();
-  valid_ = follows && (!Waits(rec) || Add(rec));
+  valid_ = follows && (!Waits(rec) || groups_.Add(rec));
 }
 
 void WaitingIndex::Removed(const TzList& list, SHA_MICHE_INFO* rec) {
@@ -81,12 +57,8 @@ void WaitingIndex::Removed(const TzList& list, SHA_MICHE_INFO* rec) {
     valid_ = false;
     return;
   }
-  if (const std::uint32_t* at = group_of_.Find(rec->code)) {
-    // One slot went: a record the list holds twice still waits once.
-    std::vector<SHA_MICHE_INFO*>& group = groups_[*at];
-    auto it = std::find(group.begin(), group.end(), rec);
-    if (it != group.end()) group.erase(it);
-  }
+  // One slot went: a record the list holds twice still waits once.
+  groups_.Remove(rec);
 }
 
 }  // namespace sha::own

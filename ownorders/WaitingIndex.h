@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/FlatMap.h"
+#include "ownorders/CodeGroups.h"
 #include "sha.h"
 
 class TzList;
@@ -37,12 +37,9 @@ class WaitingIndex {
     return rec->inspect_time == 0 && (!need_qty_ || rec->order_qty > 0);
   }
   bool Current(const TzList& list);
-  bool Add(SHA_MICHE_INFO* rec);
 
   bool need_qty_;
-  FlatMap<int, std::uint32_t> group_of_;  // code -> index in groups_
-  std::vector<std::vector<SHA_MICHE_INFO*>> groups_;
-  std::size_t groups_used_ = 0;
+  CodeGroups groups_;
   unsigned version_ = 0;
   bool valid_ = false;
 };
