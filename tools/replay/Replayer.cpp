@@ -69,7 +69,7 @@ void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
   if (!options_.flow) return;
   int32_t filter = options_.filter;
   if (filter <= 0) {
-    // A size that only the larger orders reach: twice the median shown.
+    // Half the median size shown, so the larger orders pass the filter.
     std::vector<int32_t> q;
     for (int i = 0; i < count; ++i) {
       if (levels[i].medo_qty > 0) q.push_back(levels[i].medo_qty);
