@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/CommandLine.h"
 #include "replay/HtmlView.h"
 #include "replay/Replayer.h"
 #include "sim/Simulator.h"
@@ -64,13 +65,7 @@ int main(int argc, char** argv) {
   size_t html_instruments = sharep::HtmlView::kDefaultInstruments;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+    auto value = [&] { return shacap::OptionValue(argc, argv, &i); };
     if (a == "--truth")
       truth = value();
     else if (a == "--at")

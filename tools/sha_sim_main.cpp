@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/CommandLine.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -47,13 +48,7 @@ int main(int argc, char** argv) {
   const char* truth = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "%s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+    auto value = [&] { return shacap::OptionValue(argc, argv, &i); };
     if (a == "--seed")
       c.seed = std::strtoull(value(), nullptr, 10);
     else if (a == "--stocks")
