@@ -31,6 +31,29 @@ inline _sha_hoga_packet TrackedQuote(int time, int bump) {
   return p;
 }
 
+// The traded instrument's module, made and built by twenty quotes.
+inline void BuildTrackedBook() {
+  sha_create(kTrackedCode, nullptr);
+  for (int t = 0; t < 20; ++t) {
+    _sha_hoga_packet p = TrackedQuote(100000 + t, t * 10);
+    sha_set_hoga(&p);
+  }
+}
+
+// Open order i of the account in code: 10 at one of the ten ask prices
+// (at 5000 off the traded instrument), received while the book was built.
+inline SHA_MICHE_INFO OpenOrder(int i, int code) {
+  SHA_MICHE_INFO m;
+  std::memset(&m, 0, sizeof m);
+  std::memcpy(m.account, kAccount, 11);
+  m.code = code;
+  m.ord_no = i + 1;
+  m.price = code == kTrackedCode ? 5000 + (i % 10) * 10 : 5000;
+  m.order_qty = m.che_remn_qty = 10;
+  m.rcv_time = 100005 + i % 10;
+  return m;
+}
+
 // A fresh engine state: one traded instrument with a built book, and
 // `orders` open orders, kOwnOrders of them at its prices and the rest
 // spread over instruments that have no module.
@@ -43,23 +66,11 @@ inline void Setup(int orders, bool indexed) {
   sha_delete(kTrackedCode);
   engine.ClearList(sha::core::OpenList(engine));
   sha::core::OpenByCode(engine).SetEnabled(indexed);
-  sha_create(kTrackedCode, nullptr);
-  for (int t = 0; t < 20; ++t) {
-    _sha_hoga_packet p = TrackedQuote(100000 + t, t * 10);
-    sha_set_hoga(&p);
-  }
-  std::vector<SHA_MICHE_INFO> list(static_cast<std::size_t>(orders));
-  for (int i = 0; i < orders; ++i) {
-    SHA_MICHE_INFO& m = list[static_cast<std::size_t>(i)];
-    std::memset(&m, 0, sizeof m);
-    std::memcpy(m.account, kAccount, 11);
-    const bool own = i < kOwnOrders;
-    m.code = own ? kTrackedCode : 10200000 + i % 500;
-    m.ord_no = i + 1;
-    m.price = own ? 5000 + (i % 10) * 10 : 5000;
-    m.order_qty = m.che_remn_qty = 10;
-    m.rcv_time = 100005 + i % 10;
-  }
+  BuildTrackedBook();
+  std::vector<SHA_MICHE_INFO> list;
+  for (int i = 0; i < orders; ++i)
+    list.push_back(
+        OpenOrder(i, i < kOwnOrders ? kTrackedCode : 10200000 + i % 500));
   if (orders > 0) sha_set_miche(kAccount, orders, list.data());
   sha_set_queue_estimate(estimate_was_on);
 }

@@ -29,22 +29,11 @@ void Setup(int orders, bool estimate) {
   engine.ClearList(sha::core::OpenList(engine));
   sha_set_queue_estimate(0);
   sha_set_queue_estimate(estimate ? 1 : 0);
-  sha_create(kCode, nullptr);
-  for (int t = 0; t < 20; ++t) {
-    _sha_hoga_packet p = TrackedQuote(100000 + t, t * 10);
-    sha_set_hoga(&p);
-  }
-  std::vector<SHA_MICHE_INFO> list(static_cast<std::size_t>(orders));
+  shabench::BuildTrackedBook();
+  std::vector<SHA_MICHE_INFO> list;
   for (int i = 0; i < orders; ++i) {
-    SHA_MICHE_INFO& m = list[static_cast<std::size_t>(i)];
-    std::memset(&m, 0, sizeof m);
-    std::memcpy(m.account, kAccount, 11);
-    std::memcpy(m.buy_sell_tp, "1", 1);
-    m.code = kCode;
-    m.ord_no = i + 1;
-    m.price = 5000 + (i % 10) * 10;
-    m.order_qty = m.che_remn_qty = 10;
-    m.rcv_time = 100005 + i % 10;
+    list.push_back(shabench::OpenOrder(i, kCode));
+    std::memcpy(list.back().buy_sell_tp, "1", 1);
   }
   if (orders > 0) sha_set_miche(kAccount, orders, list.data());
   // One packet places every order's shadow.
