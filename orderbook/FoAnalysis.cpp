@@ -6,6 +6,7 @@
 #include "base/LogTexts.h"
 #include "base/Wrap32.h"
 #include "orderbook/PacketAnalysis.h"
+#include "orderbook/PacketGuard.h"
 #include "orderbook/SideAnalysis.h"
 
 namespace sha::book {
@@ -25,14 +26,8 @@ bool SameVisibleLevels(const _sha_fo_hoga_packet& shp, const _sha_packet& hdr) {
 
 void AnalyseFoQuote(ModuleState& m, _sha_fo_hoga_packet* shp,
                     const AnalysisHooks& hooks) {
-  if (shp == nullptr) {
-    Log(m, "%s", text::kAnalysisFOHogaNull);
+  if (!Admits(m, shp, text::kAnalysisFOHogaNull, text::kAnalysisFOHogaCode))
     return;
-  }
-  if (shp->code != m.m_code) {
-    Log(m, text::kAnalysisFOHogaCode, shp->code, m.m_code);
-    return;
-  }
   const _sha_packet& hdr = *m.m_pLast;
   if (SameVisibleLevels(*shp, hdr) && shp->time == hdr.time) return;
 
@@ -50,14 +45,8 @@ void AnalyseFoQuote(ModuleState& m, _sha_fo_hoga_packet* shp,
 
 void AnalyseFoTrade(ModuleState& m, _sha_fo_hoga_packet* ssp,
                     const AnalysisHooks& hooks) {
-  if (ssp == nullptr) {
-    Log(m, "%s", text::kAnalysisFOSiseNull);
+  if (!Admits(m, ssp, text::kAnalysisFOSiseNull, text::kAnalysisFOSiseCode))
     return;
-  }
-  if (ssp->code != m.m_code) {
-    Log(m, text::kAnalysisFOSiseCode, ssp->code, m.m_code);
-    return;
-  }
   const _sha_packet& hdr = *m.m_pLast;
   if (hdr.vol >= ssp->vol) return;
   if (ssp->time == kClosingQuoteTime &&

@@ -6,6 +6,7 @@
 #include "base/LogTexts.h"
 #include "base/Wrap32.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/PacketGuard.h"
 #include "orderbook/PriceTable.h"
 #include "orderbook/QueueDetail.h"
 #include "orderbook/VanishedLevels.h"
@@ -181,14 +182,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
 
 void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
                    const AnalysisHooks& hooks) {
-  if (kos == nullptr) {
-    Log(m, "%s", market.null_text);
-    return;
-  }
-  if (kos->code != m.m_code) {
-    Log(m, market.code_text, kos->code, m.m_code);
-    return;
-  }
+  if (!Admits(m, kos, market.null_text, market.code_text)) return;
   PrefetchLevels(m.m_pIndex);
   AnalyseSide(m, kos, market, kAskSide, hooks);
   AnalyseSide(m, kos, market, kBidSide, hooks);

@@ -6,20 +6,14 @@
 #include "base/LogTexts.h"
 #include "base/Wrap32.h"
 #include "orderbook/PacketAnalysis.h"
+#include "orderbook/PacketGuard.h"
 #include "orderbook/SideAnalysis.h"
 
 namespace sha::book {
 
 void AnalyseStockQuote(ModuleState& m, _sha_hoga_packet* shp,
                        const AnalysisHooks& hooks) {
-  if (shp == nullptr) {
-    Log(m, "%s", text::kAnalysisHogaNull);
-    return;
-  }
-  if (shp->code != m.m_code) {
-    Log(m, text::kAnalysisHogaCode, shp->code, m.m_code);
-    return;
-  }
+  if (!Admits(m, shp, text::kAnalysisHogaNull, text::kAnalysisHogaCode)) return;
   const _sha_packet& hdr = *m.m_pLast;
   if (std::memcmp(shp->hoga, hdr.hoga, sizeof(hdr.hoga)) == 0 &&
       shp->vol == hdr.vol)

@@ -3,19 +3,13 @@
 #include "base/LogTexts.h"
 #include "base/Wrap32.h"
 #include "orderbook/PacketAnalysis.h"
+#include "orderbook/PacketGuard.h"
 
 namespace sha::book {
 
 void AnalyseStockTrade(ModuleState& m, _sha_sise_packet* ssp,
                        const AnalysisHooks& hooks) {
-  if (ssp == nullptr) {
-    Log(m, "%s", text::kAnalysisSiseNull);
-    return;
-  }
-  if (ssp->code != m.m_code) {
-    Log(m, text::kAnalysisSiseCode, ssp->code, m.m_code);
-    return;
-  }
+  if (!Admits(m, ssp, text::kAnalysisSiseNull, text::kAnalysisSiseCode)) return;
   const _sha_packet& hdr = *m.m_pLast;
   // A repeat, or a trade older than the header, reports nothing new.
   if (hdr.vol >= ssp->vol) return;
