@@ -1,21 +1,13 @@
 #include "orderbook/BlockCheck.h"
 
-#include <cstddef>
+#include <cstdarg>
+#include <cstdio>
 
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
 
 namespace sha::book {
 namespace {
-
-// lump_qty is the head's quantity exactly while lump_flag is set.
-bool IsProducibleLevel(const _sha_index& level) {
-  if (level.detail_cnt < 0 || level.detail_cnt > kDetailCount) return false;
-  if (level.lump_flag == 0) return level.lump_qty == 0;
-  if (level.lump_flag != 1) return false;
-  return level.detail_cnt == 0 ||
-         level.lump_qty == level.detail[level.detail_cnt - 1].qty;
-}
 
 bool IsZeroBytes(const _sha_index& level) {
   const auto* b = reinterpret_cast<const unsigned char*>(&level);
@@ -24,26 +16,91 @@ bool IsZeroBytes(const _sha_index& level) {
   return true;
 }
 
+bool Broken(char* why, std::size_t size, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+bool Broken(char* why, std::size_t size, const char* fmt, ...) {
+  if (why != nullptr && size > 0) {
+    std::va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(why, size, fmt, args);
+    va_end(args);
+  }
+  return false;
+}
+
+// lump_qty is the head's quantity exactly while lump_flag (0 or 1) is set.
+bool LumpHolds(const _sha_index& l, int i, char* why, std::size_t size) {
+  if (l.lump_flag != 0 && l.lump_flag != 1)
+    return Broken(why, size, "level %d (price %d): lump_flag %d", i, l.price,
+                  l.lump_flag);
+  if (l.lump_flag == 0 && l.lump_qty != 0)
+    return Broken(why, size,
+                  "level %d (price %d): lump_qty %d without lump_flag", i,
+                  l.price, l.lump_qty);
+  if (l.lump_flag == 1 && l.detail_cnt > 0 &&
+      l.lump_qty != l.detail[l.detail_cnt - 1].qty)
+    return Broken(why, size,
+                  "level %d (price %d): lump_qty %d but the head holds %d", i,
+                  l.price, l.lump_qty, l.detail[l.detail_cnt - 1].qty);
+  return true;
+}
+
+// The rules of one occupied level, i of the table.
+bool LevelHolds(const _sha_index& l, int i, unsigned rules, char* why,
+                std::size_t size) {
+  if (l.detail_cnt < 0 || l.detail_cnt > kDetailCount)
+    return Broken(why, size, "level %d detail_cnt %d", i, l.detail_cnt);
+  // The analyses read total_qty as the sum of the queue.
+  const int sum = SumEntries(l);
+  if (sum != l.total_qty)
+    return Broken(why, size,
+                  "level %d (price %d) total_qty %d but entries sum to %d", i,
+                  l.price, l.total_qty, sum);
+  if ((rules & kLumpRule) != 0 && !LumpHolds(l, i, why, size)) return false;
+  if ((rules & kLinkRule) != 0)
+    for (int k = l.detail_cnt; k < kDetailCount; ++k)
+      if (l.detail[k].miche != 0)
+        return Broken(why, size,
+                      "level %d slot %d past detail_cnt %d keeps a link", i, k,
+                      l.detail_cnt);
+  return true;
+}
+
 }  // namespace
 
-bool IsProducibleBlock(const _sha_data& block) {
+bool TableHolds(const _sha_index* table, unsigned rules, char* why,
+                std::size_t size) {
   bool seen_empty = false;
   for (int i = 0; i < kLevelCount; ++i) {
-    const _sha_index& level = block.index[i];
+    const _sha_index& l = table[i];
     // Every way a level empties clears it whole.
-    if (level.price == 0) {
-      if (!IsZeroBytes(level)) return false;
+    if (l.price == 0) {
+      if (!IsZeroBytes(l))
+        return Broken(why, size, "empty slot %d is not zero bytes", i);
       seen_empty = true;
       continue;
     }
-    if (!IsProducibleLevel(level)) return false;
+    if (seen_empty)
+      return Broken(why, size, "level %d (price %d) follows an empty slot", i,
+                    l.price);
     // No level is ever made for a price of 0 or less.
-    if (seen_empty || level.price < 0) return false;
-    if (i > 0 && level.price >= block.index[i - 1].price) return false;
-    // The analyses read total_qty as the sum of the queue.
-    if (SumEntries(level) != level.total_qty) return false;
+    if (l.price < 0)
+      return Broken(why, size, "level %d holds price %d", i, l.price);
+    if (i > 0 && l.price >= table[i - 1].price)
+      return Broken(why, size,
+                    "level %d price %d is not below level %d price %d", i,
+                    l.price, i - 1, table[i - 1].price);
+    if (!LevelHolds(l, i, rules, why, size)) return false;
   }
   return true;
+}
+
+bool IsProducibleBlock(const _sha_data& block) {
+  return TableHolds(block.index, kLumpRule);
 }
 
 }  // namespace sha::book

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "orderbook/BlockCheck.h"
 #include "sha.h"
 
 namespace shatest {
 
-// Occupied levels first in strictly descending price, empty slots (price 0)
-// zero bytes and last, detail_cnt within 0..500, total_qty the 32-bit sum
-// of the entries in use, and no link left on a slot past detail_cnt.
-::testing::AssertionResult BookInvariantsHold(const _sha_index* table);
+// The rules of a price-level table (book::TableHolds): by default those a
+// table keeps between any two of its own operations, all but the lump rule,
+// which the analyses keep.
+::testing::AssertionResult BookInvariantsHold(
+    const _sha_index* table, unsigned rules = sha::book::kLinkRule);
 ::testing::AssertionResult BookInvariantsHold(const _sha_data* block);
 
 // The level's price, its entries' quantities newest first (tail to head),

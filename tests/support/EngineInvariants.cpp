@@ -35,21 +35,6 @@ TStockHogaModule* ModuleAt(const TShaEngine& engine, int i) {
       sha::core::ModuleList(engine)->GetItem(i));
 }
 
-// The lump rule on top of the table rules: lump_qty is the head's quantity
-// exactly while lump_flag (0 or 1) is set.
-std::string CheckLump(const _sha_index& level) {
-  if (level.lump_flag != 0 && level.lump_flag != 1)
-    return Format("lump_flag %d", level.lump_flag);
-  if (level.lump_flag == 0 && level.lump_qty != 0)
-    return Format("lump_qty %d without lump_flag", level.lump_qty);
-  if (level.lump_flag == 1 && level.detail_cnt > 0 &&
-      level.detail_cnt <= sha::kDetailCount &&
-      level.lump_qty != level.detail[level.detail_cnt - 1].qty)
-    return Format("lump_qty %d but the head holds %d", level.lump_qty,
-                  level.detail[level.detail_cnt - 1].qty);
-  return "";
-}
-
 std::string Text(const ::testing::AssertionResult& r) {
   if (r) return "";
   std::string s = r.message();
@@ -62,15 +47,7 @@ std::string Text(const ::testing::AssertionResult& r) {
 std::string CheckTable(const TStockHogaModule& module) {
   const _sha_index* index = module.m_pIndex;
   if (index == nullptr) return "module without a table";
-  std::string broken = Text(BookInvariantsHold(index));
-  if (!broken.empty()) return broken;
-  for (int i = 0; i < sha::kLevelCount; ++i) {
-    broken = CheckLump(index[i]);
-    if (!broken.empty())
-      return Format("level %d (price %d): %s", i, index[i].price,
-                    broken.c_str());
-  }
-  return "";
+  return Text(BookInvariantsHold(index, sha::book::kEveryRule));
 }
 
 std::string CheckLinks(const TShaEngine& engine, bool settled) {

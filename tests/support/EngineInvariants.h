@@ -20,7 +20,7 @@ namespace shatest {
 std::string CheckEngine(const TShaEngine& engine, bool settled = false);
 std::string CheckEngine(bool settled = false);  // the engine of the process
 
-// One module's price-level table, with the lump rule on top.
+// One module's price-level table (book::TableHolds).
 std::string CheckTable(const TStockHogaModule& module);
 
 // The engine's order lists hold live records only, and queue entries and
