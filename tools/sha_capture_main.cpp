@@ -6,14 +6,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "capture/CaptureSplit.h"
 #include "capture/CaptureText.h"
+#include "capture/LobsterImport.h"
+#include "formats/FlowStats.h"
 #include "formats/HostLint.h"
+#include "formats/LobsterFormat.h"
 
 namespace {
 
@@ -24,7 +29,24 @@ int Usage() {
                "       sha-capture check CAPTURE\n"
                "       sha-capture split --by-instrument CAPTURE OUTDIR "
                "[--truth TRUTH]\n"
-               "       sha-capture lint CAPTURE\n");
+               "       sha-capture lint CAPTURE\n"
+               "       sha-capture from-lobster MESSAGES [--orderbook BOOK] "
+               "[--depth N] [options] CAPTURE TRUTH\n"
+               "  --code N             instrument code of the capture (%d)\n"
+               "  --hidden drop|trade  whether hidden and cross executions "
+               "print as trades (drop)\n"
+               "  --beyond-depth keep|drop  whether others' orders beyond "
+               "the depth are kept (drop)\n"
+               "  --own-every N        every Nth eligible new order plays an "
+               "own order (10; 0 none)\n"
+               "  --own-levels LO-HI   ranks of its side a new order may "
+               "join at to be eligible (1-10)\n"
+               "  --own-max N          own orders open at once (10)\n"
+               "  --own-ids FILE       lines \"ID ORD_NO\": exactly these "
+               "orders play own orders\n"
+               "  --stats FILE         the flow's statistics on the rebuilt "
+               "book\n",
+               static_cast<int>(shacap::kLobsterCode));
   return 2;
 }
 
@@ -109,6 +131,148 @@ int Split(int argc, char** argv) {
   return 0;
 }
 
+bool ReadOwnIds(const char* path, std::map<int64_t, int32_t>* out) {
+  std::FILE* f = std::fopen(path, "r");
+  if (!f) {
+    std::perror(path);
+    return false;
+  }
+  long long id = 0;
+  int ord_no = 0;
+  int n = 0;
+  while ((n = std::fscanf(f, "%lld %d", &id, &ord_no)) == 2)
+    (*out)[static_cast<int64_t>(id)] = ord_no;
+  const bool ok = n == EOF && !std::ferror(f);
+  std::fclose(f);
+  if (!ok) std::fprintf(stderr, "%s: expected lines \"ID ORD_NO\"\n", path);
+  return ok;
+}
+
+// from-lobster MESSAGES [--orderbook BOOK] [--depth N] ... CAPTURE TRUTH
+int FromLobster(int argc, char** argv) {
+  shacap::LobsterOptions o;
+  std::string messages, book, capture, truth, stats;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--orderbook" && has_value) {
+      book = argv[++i];
+    } else if (a == "--depth" && has_value) {
+      o.depth = std::atoi(argv[++i]);
+      if (o.depth < 1) return Usage();
+    } else if (a == "--code" && has_value) {
+      o.code = std::atoi(argv[++i]);
+      if (o.code <= 10000000) return Usage();
+    } else if (a == "--hidden" && has_value) {
+      std::string v = argv[++i];
+      if (v != "drop" && v != "trade") return Usage();
+      o.hidden_trades = v == "trade";
+    } else if (a == "--beyond-depth" && has_value) {
+      std::string v = argv[++i];
+      if (v != "keep" && v != "drop") return Usage();
+      o.drop_beyond_depth = v == "drop";
+    } else if (a == "--own-every" && has_value) {
+      o.own_every = std::atoi(argv[++i]);
+      if (o.own_every < 0) return Usage();
+    } else if (a == "--own-levels" && has_value) {
+      if (std::sscanf(argv[++i], "%d-%d", &o.own_level_lo, &o.own_level_hi) !=
+              2 ||
+          o.own_level_lo < 1 || o.own_level_hi < o.own_level_lo) {
+        return Usage();
+      }
+    } else if (a == "--own-max" && has_value) {
+      o.own_max = std::atoi(argv[++i]);
+      if (o.own_max < 0) return Usage();
+    } else if (a == "--own-ids" && has_value) {
+      if (!ReadOwnIds(argv[++i], &o.own_ids)) return 1;
+    } else if (a == "--stats" && has_value) {
+      stats = argv[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else if (messages.empty()) {
+      messages = a;
+    } else if (capture.empty()) {
+      capture = a;
+    } else if (truth.empty()) {
+      truth = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (messages.empty() || capture.empty() || truth.empty()) return Usage();
+  if (o.depth == 0) o.depth = shafmt::LobsterDepthFromName(messages);
+  std::FILE* in = std::fopen(messages.c_str(), "rb");
+  if (!in) {
+    std::perror(messages.c_str());
+    return 1;
+  }
+  std::FILE* bin = nullptr;
+  if (!book.empty() && !(bin = std::fopen(book.c_str(), "rb"))) {
+    std::perror(book.c_str());
+    return 1;
+  }
+  std::FILE* out = std::fopen(capture.c_str(), "wb");
+  if (!out) {
+    std::perror(capture.c_str());
+    return 1;
+  }
+  std::FILE* tout = std::fopen(truth.c_str(), "wb");
+  if (!tout) {
+    std::perror(truth.c_str());
+    return 1;
+  }
+  shacap::Writer writer(out);
+  shasim::TruthSink sink(tout);
+  shafmt::FlowStats flow;
+  shacap::LobsterSummary s;
+  std::string error;
+  const bool imported = shacap::ImportLobster(
+      in, bin, o, &writer, &sink, stats.empty() ? nullptr : &flow, &s, &error);
+  std::fclose(in);
+  if (bin) std::fclose(bin);
+  bool ok = !std::ferror(out);
+  ok = std::fclose(out) == 0 && ok;
+  ok = !std::ferror(tout) && ok;
+  ok = std::fclose(tout) == 0 && ok;
+  if (!imported) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (!stats.empty()) {
+    std::FILE* sf = std::fopen(stats.c_str(), "wb");
+    if (!sf) {
+      std::perror(stats.c_str());
+      return 1;
+    }
+    std::fputs(flow.Render().c_str(), sf);
+    ok = std::fclose(sf) == 0 && ok;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "write failed\n");
+    return 1;
+  }
+  std::printf(
+      "%llu messages: %llu records (%llu packets), %llu own orders (%llu "
+      "given up beyond the depth), %llu truth rows; %llu events on unknown "
+      "ids, %llu shares never seen\n",
+      static_cast<unsigned long long>(s.messages),
+      static_cast<unsigned long long>(s.records),
+      static_cast<unsigned long long>(s.packets),
+      static_cast<unsigned long long>(s.own_orders),
+      static_cast<unsigned long long>(s.own_left_depth),
+      static_cast<unsigned long long>(s.truth_rows),
+      static_cast<unsigned long long>(s.unknown_events),
+      static_cast<unsigned long long>(s.unseen_qty));
+  if (bin) {
+    std::printf("orderbook: %llu rows, %llu differ inside the window%s%s\n",
+                static_cast<unsigned long long>(s.book_rows),
+                static_cast<unsigned long long>(s.book_rows_differing),
+                s.first_difference.empty() ? "" : ", first at ",
+                s.first_difference.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +280,7 @@ int main(int argc, char** argv) {
   std::string cmd = argv[1];
   if (cmd == "lint" && argc == 3) return Lint(argv[2]);
   if (cmd == "split") return Split(argc, argv);
+  if (cmd == "from-lobster") return FromLobster(argc, argv);
   if (cmd == "to-text" || cmd == "check") {
     std::FILE* in = std::fopen(argv[2], "rb");
     if (!in) {

@@ -1,0 +1,590 @@
+#include "capture/LobsterImport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "formats/FifoBook.h"
+#include "formats/LobsterFormat.h"
+#include "sha.h"
+#include "sha_gubun.h"
+
+namespace shacap {
+namespace {
+
+using shafmt::FifoBook;
+using shafmt::kAsk;
+using shafmt::kBid;
+using shafmt::LobsterBookRow;
+using shafmt::LobsterMessage;
+
+constexpr int64_t kNsPerSecond = 1000000000;
+
+// A line of the file without its end; false at the end of the file.
+bool ReadLine(std::FILE* f, std::string* line) {
+  line->clear();
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, f)) {
+    *line += buf;
+    if (!line->empty() && line->back() == '\n') break;
+  }
+  while (!line->empty() && (line->back() == '\n' || line->back() == '\r'))
+    line->pop_back();
+  return !line->empty() || !std::feof(f);
+}
+
+int32_t Hhmmss(int64_t ns) {
+  const int64_t s = ns / kNsPerSecond;
+  return static_cast<int32_t>(s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60);
+}
+
+int SideOf(const LobsterMessage& m) { return m.direction < 0 ? kAsk : kBid; }
+
+class Importer {
+ public:
+  Importer(const LobsterOptions& o, int depth, Writer* capture,
+           shasim::TruthSink* truth, shafmt::FlowStats* stats,
+           LobsterSummary* summary)
+      : o_(o), depth_(depth), capture_(capture), truth_(truth),
+        stats_(stats), s_(summary) {
+    for (const auto& kv : o_.own_ids)
+      next_ord_no_ = std::max(next_ord_no_, kv.second + 1);
+  }
+
+  void Start() {
+    const int32_t p[2] = {o_.code, kHandle};
+    Write(Kind::kCreateByHandle, p, sizeof p);
+  }
+
+  // The book before the first message: the first row, less what the first
+  // message did to it, as anonymous quantity ahead of everything.
+  void Seed(const LobsterBookRow& row, const LobsterMessage& first) {
+    std::map<std::pair<int, int64_t>, int64_t> levels;
+    for (const auto& l : row.ask) levels[{kAsk, l.price}] += l.size;
+    for (const auto& l : row.bid) levels[{kBid, l.price}] += l.size;
+    const std::pair<int, int64_t> at{SideOf(first), first.price};
+    if (first.type == shafmt::kLobsterNew) {
+      levels[at] -= first.size;
+    } else if (first.type == shafmt::kLobsterPartialCancel ||
+               first.type == shafmt::kLobsterDelete ||
+               first.type == shafmt::kLobsterExecute) {
+      levels[at] += first.size;
+    }
+    for (const auto& kv : levels) {
+      if (kv.second <= 0) continue;
+      book_.AddAnonymous(kv.first.first, static_cast<int32_t>(kv.first.second),
+                         static_cast<int32_t>(std::min<int64_t>(kv.second,
+                                                                INT32_MAX)),
+                         true);
+      ++s_->seed_levels;
+    }
+    window_ = Window(row);
+  }
+
+  void Apply(const LobsterMessage& m) {
+    if (m.time_ns != now_ns_) {
+      EndBurst();
+      now_ns_ = m.time_ns;
+    }
+    ++s_->messages;
+    const int side = SideOf(m);
+    const int32_t price = static_cast<int32_t>(m.price);
+    if (m.type != shafmt::kLobsterExecute) FlushTrade();
+    switch (m.type) {
+      case shafmt::kLobsterNew:
+        New(m, side, price);
+        break;
+      case shafmt::kLobsterPartialCancel:
+      case shafmt::kLobsterDelete:
+        Cancel(m, side, price);
+        break;
+      case shafmt::kLobsterExecute:
+        Execute(m, side, price);
+        break;
+      case shafmt::kLobsterHidden:
+      case shafmt::kLobsterCross:
+        // They change no displayed quantity; printed, they are trades the
+        // book shows no trace of (mostly inside the spread).
+        if (o_.hidden_trades && m.size > 0) {
+          cum_vol_ += m.size;
+          Trade(LobsterFeedPrice(m.price));
+        }
+        break;
+      default:  // a halt changes nothing in the book
+        break;
+    }
+  }
+
+  // After every message, with the row of the book it was followed by.
+  void Compare(const LobsterBookRow& row, uint64_t line) {
+    ++s_->book_rows;
+    std::string where;
+    CompareSide(kAsk, row.ask, &where);
+    CompareSide(kBid, row.bid, &where);
+    if (!where.empty()) {
+      ++s_->book_rows_differing;
+      if (s_->first_difference.empty())
+        s_->first_difference = "row " + std::to_string(line) + ": " + where;
+    }
+    Reconcile(kAsk, row.ask);
+    Reconcile(kBid, row.bid);
+    window_ = Window(row);
+  }
+
+  void Finish() {
+    EndBurst();
+    capture_->Finish();
+    if (truth_) truth_->Finish();
+  }
+
+ private:
+  static constexpr int32_t kHandle = 1;
+
+  struct Own {
+    int64_t id;
+    int32_t ord_no;
+    int side;
+    int32_t price;
+  };
+  struct Fill {
+    int32_t ord_no;
+    int32_t qty;
+    int32_t remn;
+    int side;
+  };
+  using WindowSet = std::set<std::pair<int, int64_t>>;
+
+  static WindowSet Window(const LobsterBookRow& row) {
+    WindowSet w;
+    for (const auto& l : row.ask) w.insert({kAsk, l.price});
+    for (const auto& l : row.bid) w.insert({kBid, l.price});
+    return w;
+  }
+
+  int64_t Shown(int side, int64_t price) const {
+    const shafmt::BookLevel* l =
+        book_.LevelAt(side, static_cast<int32_t>(price));
+    return l ? l->total : 0;
+  }
+
+  // The row's levels that were inside the window already must match the
+  // book; so must the book's prices between them.
+  void CompareSide(int side, const std::vector<shafmt::LobsterLevel>& file,
+                   std::string* where) const {
+    const char* name = side == kAsk ? "ask" : "bid";
+    for (const auto& l : file) {
+      if (!window_.count({side, l.price})) continue;
+      const int64_t ours = Shown(side, l.price);
+      if (ours != l.size && where->empty()) {
+        *where = std::string(name) + " " + std::to_string(l.price) +
+                 ": book " + std::to_string(ours) + ", file " +
+                 std::to_string(l.size);
+      }
+    }
+    if (file.empty()) return;
+    const int64_t lo = std::min(file.front().price, file.back().price);
+    const int64_t hi = std::max(file.front().price, file.back().price);
+    auto check = [&](const auto& levels) {
+      for (const auto& kv : levels) {
+        if (kv.first < lo || kv.first > hi) continue;
+        if (!window_.count({side, kv.first})) continue;
+        bool listed = false;
+        for (const auto& l : file) listed |= l.price == kv.first;
+        if (!listed && where->empty()) {
+          *where = std::string(name) + " " + std::to_string(kv.first) +
+                   ": book " + std::to_string(kv.second.total) +
+                   ", not in the file";
+        }
+      }
+    };
+    if (side == kAsk)
+      check(book_.asks());
+    else
+      check(book_.bids());
+  }
+
+  // Quantity the file shows and the book does not hold drifted in unseen:
+  // it queues behind what the book holds at the price. Quantity the book
+  // holds beyond what the file shows left unseen: it comes off the head.
+  void Reconcile(int side, const std::vector<shafmt::LobsterLevel>& file) {
+    for (const auto& l : file) {
+      const int64_t diff = l.size - Shown(side, l.price);
+      const int32_t price = static_cast<int32_t>(l.price);
+      if (diff > 0) {
+        book_.AddAnonymous(side, price,
+                           static_cast<int32_t>(std::min<int64_t>(diff,
+                                                                  INT32_MAX)),
+                           false);
+      } else if (diff < 0) {
+        TakeUnseen(side, price, static_cast<int32_t>(-diff));
+      }
+    }
+    if (file.empty()) return;
+    const int64_t lo = std::min(file.front().price, file.back().price);
+    const int64_t hi = std::max(file.front().price, file.back().price);
+    std::vector<int32_t> gone;
+    auto scan = [&](const auto& levels) {
+      for (const auto& kv : levels) {
+        if (kv.first < lo || kv.first > hi) continue;
+        bool listed = false;
+        for (const auto& f : file) listed |= f.price == kv.first;
+        if (!listed) gone.push_back(kv.first);
+      }
+    };
+    if (side == kAsk)
+      scan(book_.asks());
+    else
+      scan(book_.bids());
+    for (int32_t p : gone) {
+      const shafmt::BookLevel* l = book_.LevelAt(side, p);
+      if (l) TakeUnseen(side, p, static_cast<int32_t>(l->total));
+    }
+  }
+
+  // Takes quantity from the head of a queue, passing over own orders (the
+  // user's own order is where the user knows it is).
+  void TakeUnseen(int side, int32_t price, int32_t qty) {
+    qty -= book_.ReduceAnonymous(side, price, qty);
+    while (qty > 0) {
+      const shafmt::BookLevel* l = book_.LevelAt(side, price);
+      if (!l) return;
+      int64_t victim = 0;
+      for (const auto& o : l->queue) {
+        if (!o.own) {
+          victim = o.id;
+          break;
+        }
+      }
+      if (victim == 0) return;
+      qty -= book_.Reduce(victim, qty);
+    }
+  }
+
+  void New(const LobsterMessage& m, int side, int32_t price) {
+    if (m.id <= 0 || m.size <= 0 || !book_.Add(side, price, m.id, m.size,
+                                               m.time_ns)) {
+      ++s_->unknown_events;
+      return;
+    }
+    if (stats_) stats_->NewOrder(m.size);
+    int32_t ord_no = 0;
+    if (!o_.own_ids.empty()) {
+      auto it = o_.own_ids.find(m.id);
+      if (it != o_.own_ids.end()) ord_no = it->second;
+    } else if (o_.own_every > 0 &&
+               own_.size() < static_cast<size_t>(o_.own_max)) {
+      const int rank = book_.Rank(side, price);
+      if (rank >= o_.own_level_lo && rank <= o_.own_level_hi &&
+          ++eligible_ % static_cast<uint64_t>(o_.own_every) == 0) {
+        ord_no = next_ord_no_++;
+      }
+    }
+    if (!ord_no) return;
+    book_.SetOwn(m.id, ord_no);
+    own_.push_back({m.id, ord_no, side, price});
+    ++s_->own_orders;
+    Real(SHA_GUBUN_JUBSU, 1, 0, ord_no, side, LobsterFeedPrice(price), m.size,
+         0, m.size);
+  }
+
+  void Cancel(const LobsterMessage& m, int side, int32_t price) {
+    if (gone_.count(m.id)) return;
+    const shafmt::BookOrder* o = book_.Find(m.id);
+    if (!o || m.id <= 0) {
+      ++s_->unknown_events;
+      const int32_t want = m.size;
+      const int32_t took = book_.ReduceAnonymous(side, price, want);
+      s_->unseen_qty += static_cast<uint64_t>(want - took);
+      return;
+    }
+    const int32_t cut =
+        m.type == shafmt::kLobsterDelete ? o->qty : std::min(m.size, o->qty);
+    if (stats_) stats_->Cancel(book_, m.id, cut);
+    const int32_t own = o->own;
+    const int32_t left = o->qty - cut;
+    book_.Reduce(m.id, cut);
+    if (own) {
+      Real(SHA_GUBUN_HWAKIN, 4, own, next_ord_no_++, side,
+           LobsterFeedPrice(price), cut, 0, left);
+      if (left == 0) DropOwn(m.id);
+    }
+  }
+
+  void Execute(const LobsterMessage& m, int side, int32_t price) {
+    if (pending_ && (pending_price_ != price || pending_side_ != side))
+      FlushTrade();
+    if (gone_.count(m.id)) return;
+    const shafmt::BookOrder* o = m.id > 0 ? book_.Find(m.id) : nullptr;
+    int32_t took = 0;
+    if (!o) {
+      ++s_->unknown_events;
+      took = book_.ReduceAnonymous(side, price, m.size);
+      s_->unseen_qty += static_cast<uint64_t>(m.size - took);
+    } else {
+      const int32_t own = o->own;
+      took = book_.Reduce(m.id, m.size);
+      if (own) {
+        const shafmt::BookOrder* after = book_.Find(m.id);
+        const int32_t remn = after ? after->qty : 0;
+        fills_.push_back({own, took, remn, side});
+        if (!after) DropOwn(m.id);
+      }
+    }
+    if (took <= 0) return;
+    pending_ = true;
+    pending_price_ = price;
+    pending_side_ = side;
+    pending_qty_ += took;
+    ++pending_orders_;
+  }
+
+  void DropOwn(int64_t id) {
+    own_.erase(std::remove_if(own_.begin(), own_.end(),
+                              [id](const Own& x) { return x.id == id; }),
+               own_.end());
+  }
+
+  void FlushTrade() {
+    if (!pending_) return;
+    cum_vol_ += pending_qty_;
+    if (stats_) stats_->TradePacket(pending_orders_);
+    const int32_t price = LobsterFeedPrice(pending_price_);
+    Trade(price);
+    for (const Fill& f : fills_) {
+      Real(SHA_GUBUN_CHEGYUL, 1, 0, f.ord_no, f.side, price, 0, f.qty, f.remn);
+    }
+    fills_.clear();
+    pending_ = false;
+    pending_qty_ = 0;
+    pending_orders_ = 0;
+  }
+
+  void Trade(int32_t price) {
+    _sha_sise_packet p = {o_.code, Hhmmss(now_ns_), price,
+                          static_cast<int32_t>(std::min<int64_t>(cum_vol_,
+                                                                 INT32_MAX))};
+    Write(Kind::kSise, &p, sizeof p);
+  }
+
+  // The user gives up an order once its price is beyond the file's depth,
+  // where no message would tell what becomes of it.
+  void CancelBeyondDepth() {
+    for (size_t i = 0; i < own_.size();) {
+      const Own o = own_[i];
+      if (book_.Rank(o.side, o.price) <= depth_) {
+        ++i;
+        continue;
+      }
+      const shafmt::BookOrder* r = book_.Find(o.id);
+      const int32_t qty = r ? r->qty : 0;
+      book_.Remove(o.id);
+      gone_.insert(o.id);
+      own_.erase(own_.begin() + static_cast<std::ptrdiff_t>(i));
+      ++s_->own_left_depth;
+      Real(SHA_GUBUN_HWAKIN, 4, o.ord_no, next_ord_no_++, o.side,
+           LobsterFeedPrice(o.price), qty, 0, 0);
+    }
+  }
+
+  template <class Levels>
+  void DropBeyondDepth(const Levels& levels) {
+    std::vector<int64_t> ids;
+    int rank = 0;
+    for (const auto& kv : levels) {
+      if (++rank <= depth_) continue;
+      for (const auto& o : kv.second.queue) {
+        if (!o.own) ids.push_back(o.id);
+      }
+    }
+    for (int64_t id : ids) {
+      book_.Remove(id);
+      ++s_->dropped_beyond_depth;
+    }
+  }
+
+  void EndBurst() {
+    if (now_ns_ < 0) return;
+    FlushTrade();
+    CancelBeyondDepth();
+    if (o_.drop_beyond_depth) {
+      DropBeyondDepth(book_.asks());
+      DropBeyondDepth(book_.bids());
+    }
+    Quote();
+  }
+
+  void Quote() {
+    _sha_hoga_item items[kQuoteLevels];
+    std::memset(items, 0, sizeof items);
+    int n = 0;
+    for (const auto& kv : book_.asks()) {
+      if (n >= kQuoteLevels) break;
+      items[n].medo_price = LobsterFeedPrice(kv.first);
+      items[n++].medo_qty =
+          static_cast<int32_t>(std::min<int64_t>(kv.second.total, INT32_MAX));
+    }
+    n = 0;
+    for (const auto& kv : book_.bids()) {
+      if (n >= kQuoteLevels) break;
+      items[n].mesu_price = LobsterFeedPrice(kv.first);
+      items[n++].mesu_qty =
+          static_cast<int32_t>(std::min<int64_t>(kv.second.total, INT32_MAX));
+    }
+    // A feed sends a quote only when the book shows something new (an
+    // empty book before the first order is nothing new).
+    const int64_t shown_vol = shown_vol_ < 0 ? 0 : shown_vol_;
+    if (shown_vol == cum_vol_ && std::memcmp(items, shown_, sizeof items) == 0)
+      return;
+    std::memcpy(shown_, items, sizeof items);
+    shown_vol_ = cum_vol_;
+    _sha_hoga_packet p;
+    std::memset(&p, 0, sizeof p);
+    p.code = o_.code;
+    p.time = Hhmmss(now_ns_);
+    std::memcpy(p.hoga, items, sizeof items);
+    p.vol = static_cast<int32_t>(std::min<int64_t>(cum_vol_, INT32_MAX));
+    Write(Kind::kHoga, &p, sizeof p);
+  }
+
+  void Real(const char* gubun, int order_gubun, int32_t org_ord_no,
+            int32_t ord_no, int side, int32_t price, int32_t order_qty,
+            int32_t che_qty, int32_t remn) {
+    SHA_REAL_INFO e;
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(e.account, o_.account.data(),
+                std::min(o_.account.size(), sizeof e.account));
+    std::strncpy(e.gubun, gubun, sizeof e.gubun - 1);
+    e.code = o_.code;
+    e.order_gubun = order_gubun;
+    e.org_ord_no = org_ord_no;
+    e.ord_no = ord_no;
+    e.buy_sell_tp[0] = side == kAsk ? '1' : '2';
+    e.price = price;
+    e.order_qty = order_qty;
+    e.che_qty = che_qty;
+    e.che_remn_qty = remn;
+    e.rcv_time = Hhmmss(now_ns_);
+    const bool chegyul = std::strcmp(gubun, SHA_GUBUN_CHEGYUL) == 0;
+    if (o_.host_order_calls && !chegyul) {
+      // What the user sent, then its acceptance; a new order refers to no
+      // earlier one.
+      SHA_REAL_INFO sent = e;
+      if (order_gubun == 1) sent.org_ord_no = -1;
+      sent.che_remn_qty = order_qty;
+      Write(Kind::kOrder, &sent, sizeof sent);
+      Write(Kind::kJubsu, &e, sizeof e);
+    }
+    Write(Kind::kReal, &e, sizeof e);
+  }
+
+  void Write(Kind kind, const void* p, size_t len) {
+    capture_->Write(kind, p, len);
+    ++s_->records;
+    if (!IsPacket(kind)) return;
+    ++s_->packets;
+    Truth();
+  }
+
+  void Truth() {
+    for (const Own& o : own_) {
+      const shafmt::BookLevel* l = book_.LevelAt(o.side, o.price);
+      if (!l) continue;
+      shasim::TruthRow row;
+      row.record = capture_->records() - 1;
+      row.code = o_.code;
+      row.ord_no = o.ord_no;
+      row.price = LobsterFeedPrice(o.price);
+      for (const auto& r : l->queue) {
+        if (r.id == o.id) {
+          row.own_qty = r.qty;
+          break;
+        }
+        row.qty_ahead += r.qty;
+        ++row.orders_ahead;
+      }
+      if (truth_) truth_->Put(row);
+      if (stats_) stats_->OwnSample(row.qty_ahead);
+      ++s_->truth_rows;
+    }
+  }
+
+  const LobsterOptions& o_;
+  const int depth_;
+  Writer* capture_;
+  shasim::TruthSink* truth_;
+  shafmt::FlowStats* stats_;
+  LobsterSummary* s_;
+  FifoBook book_;
+  WindowSet window_;
+  std::vector<Own> own_;  // in the order of their acceptance
+  std::set<int64_t> gone_;  // own orders the user gave up
+  std::vector<Fill> fills_;
+  bool pending_ = false;
+  int32_t pending_price_ = 0;
+  int pending_side_ = 0;
+  int64_t pending_qty_ = 0;
+  int pending_orders_ = 0;
+  int64_t cum_vol_ = 0;
+  _sha_hoga_item shown_[kQuoteLevels] = {};
+  int64_t shown_vol_ = -1;
+  int32_t next_ord_no_ = 1001;
+  uint64_t eligible_ = 0;
+  int64_t now_ns_ = -1;
+};
+
+}  // namespace
+
+int32_t LobsterFeedPrice(int64_t price) {
+  const int64_t cents = price >= 0 ? (price + 50) / 100 : -((-price + 50) / 100);
+  return static_cast<int32_t>(cents);
+}
+
+bool ImportLobster(std::FILE* messages, std::FILE* book,
+                   const LobsterOptions& options, Writer* capture,
+                   shasim::TruthSink* truth, shafmt::FlowStats* stats,
+                   LobsterSummary* summary, std::string* error) {
+  *summary = LobsterSummary();
+  const int depth = options.depth > 0 ? options.depth : 10;
+  Importer imp(options, depth, capture, truth, stats, summary);
+  imp.Start();
+  std::string line, row_line;
+  uint64_t n = 0;
+  bool seeded = false;
+  while (ReadLine(messages, &line)) {
+    ++n;
+    LobsterMessage m;
+    std::string why;
+    if (!shafmt::ParseLobsterMessage(line, &m, &why)) {
+      *error = "messages line " + std::to_string(n) + ": " + why;
+      return false;
+    }
+    if (m.price > INT32_MAX || m.price < -static_cast<int64_t>(INT32_MAX)) {
+      *error = "messages line " + std::to_string(n) + ": price out of range";
+      return false;
+    }
+    LobsterBookRow row;
+    if (book) {
+      if (!ReadLine(book, &row_line)) {
+        *error = "orderbook line " + std::to_string(n) + ": missing";
+        return false;
+      }
+      if (!shafmt::ParseLobsterBookRow(row_line, depth, &row, &why)) {
+        *error = "orderbook line " + std::to_string(n) + ": " + why;
+        return false;
+      }
+      if (!seeded) imp.Seed(row, m);
+      seeded = true;
+    }
+    imp.Apply(m);
+    if (book) imp.Compare(row, n);
+  }
+  if (std::ferror(messages)) {
+    *error = "messages: read failed";
+    return false;
+  }
+  imp.Finish();
+  return true;
+}
+
+}  // namespace shacap
