@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "capture/LobsterImport.h"
 #include "formats/FlowStats.h"
 #include "sha.h"
