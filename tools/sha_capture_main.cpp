@@ -185,6 +185,7 @@ int FromLobster(int argc, char** argv) {
       if (o.own_max < 0) return Usage();
     } else if (a == "--own-ids" && has_value) {
       if (!ReadOwnIds(argv[++i], &o.own_ids)) return 1;
+      o.own_from_ids = true;
     } else if (a == "--stats" && has_value) {
       stats = argv[++i];
     } else if (!a.empty() && a[0] == '-') {

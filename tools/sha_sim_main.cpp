@@ -36,7 +36,11 @@ int Usage() {
       "  --own-rate X       chance per event of an own-order action (0.02)\n"
       "  --own-split-fills X  chance an own fill comes as two in one second (0)\n"
       "  --host-order-calls   own orders also sent and accepted as a host does\n"
-      "  --day              2,700 stocks for 23,400 seconds\n");
+      "  --day              2,700 stocks for 23,400 seconds\n"
+      "  --lobster DIR      also the first instrument's order flow, as\n"
+      "                     DIR/sim_message_50.csv, DIR/sim_orderbook_50.csv\n"
+      "                     and its own orders as DIR/sim_own.txt (\"ID ORD_NO\")\n"
+      "  --stats FILE       the flow's statistics on the true books\n");
   return 2;
 }
 
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
   shasim::Config c;
   const char* capture = nullptr;
   const char* truth = nullptr;
+  std::string lobster, stats;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&] { return shacap::OptionValue(argc, argv, &i); };
@@ -71,6 +76,10 @@ int main(int argc, char** argv) {
       c.own_rate = std::atof(value());
     else if (a == "--own-split-fills")
       c.own_split_fills = std::atof(value());
+    else if (a == "--lobster")
+      lobster = value();
+    else if (a == "--stats")
+      stats = value();
     else if (a == "--host-order-calls")
       c.host_order_calls = true;
     else if (a == "--partial")
@@ -130,8 +139,39 @@ int main(int argc, char** argv) {
   shacap::Writer writer(out);
   shasim::TruthSink sink(tout);
   shasim::Simulator sim(c);
+  shafmt::FlowStats flow_stats;
+  shafmt::FlowRecorder flow(stats.empty() ? nullptr : &flow_stats);
+  std::FILE* flow_files[3] = {};
+  if (!lobster.empty()) {
+    const char* names[3] = {"/sim_message_50.csv", "/sim_orderbook_50.csv",
+                            "/sim_own.txt"};
+    for (int k = 0; k < 3; ++k) {
+      const std::string path = lobster + names[k];
+      flow_files[k] = std::fopen(path.c_str(), "wb");
+      if (!flow_files[k]) {
+        std::perror(path.c_str());
+        return 1;
+      }
+    }
+    // The feed's integer prices, written as cents of the format's dollars.
+    flow.WriteLobster(shasim::InstrumentCode(c, 0), flow_files[0],
+                      flow_files[1], flow_files[2], 100);
+  }
+  if (!lobster.empty() || !stats.empty()) sim.SetFlow(&flow);
   shasim::Summary s = sim.Run(&writer, tout ? &sink : nullptr);
-  bool ok = !std::ferror(out);
+  bool ok = !std::ferror(out) && !flow.failed();
+  for (std::FILE* f : flow_files) {
+    if (f) ok = std::fclose(f) == 0 && ok;
+  }
+  if (!stats.empty()) {
+    std::FILE* sf = std::fopen(stats.c_str(), "wb");
+    if (!sf) {
+      std::perror(stats.c_str());
+      return 1;
+    }
+    std::fputs(flow_stats.Render().c_str(), sf);
+    ok = std::fclose(sf) == 0 && ok;
+  }
   ok = std::fclose(out) == 0 && ok;
   if (tout) {
     ok = !std::ferror(tout) && ok;

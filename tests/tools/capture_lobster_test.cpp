@@ -184,6 +184,7 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
 // the seed stands ahead of all of them as one anonymous order.
 TEST(LobsterImport, QueuesByTimeThenByIdBehindTheSeed) {
   shacap::LobsterOptions o;
+  o.own_from_ids = true;
   o.own_ids = {{20, 1001}};
   const std::string book = "1010000,100,1000000,350\n"
                            "1010000,100,1000000,370\n"
@@ -224,6 +225,7 @@ TEST(LobsterImport, QueuesByTimeThenByIdBehindTheSeed) {
 // quote that shows them, and a give-up once the order is beyond the depth.
 TEST(LobsterImport, OwnOrdersAreDrivenThroughTheHostCalls) {
   shacap::LobsterOptions o;
+  o.own_from_ids = true;
   o.own_ids = {{1, 1001}, {3, 1002}};
   o.depth = 2;
   const std::string messages =

@@ -269,7 +269,7 @@ class Importer {
     }
     if (stats_) stats_->NewOrder(m.size);
     int32_t ord_no = 0;
-    if (!o_.own_ids.empty()) {
+    if (o_.own_from_ids) {
       auto it = o_.own_ids.find(m.id);
       if (it != o_.own_ids.end()) ord_no = it->second;
     } else if (o_.own_every > 0 &&

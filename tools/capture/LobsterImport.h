@@ -32,8 +32,9 @@ struct LobsterOptions {
   int own_every = 10;
   int own_level_lo = 1, own_level_hi = 10;
   int own_max = 10;
-  // When not empty, exactly these order ids play own orders, with these
+  // With own_from_ids, exactly these order ids play own orders, with these
   // order numbers, and the sampling above is off.
+  bool own_from_ids = false;
   std::map<int64_t, int32_t> own_ids;
   // Own orders as the host reports them: sent (sha_set_order) and accepted
   // (sha_set_jubsu) before their acceptance or confirmation.

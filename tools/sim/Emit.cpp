@@ -26,7 +26,7 @@ void Simulator::Emit(Instrument* inst, shacap::Kind kind, const void* p,
 }
 
 void Simulator::EmitTruth(const Instrument& inst) {
-  if (!truth_) return;
+  if (!truth_ && !flow_) return;
   for (const OwnOrder& o : inst.own) {
     const Queue* q = nullptr;
     if (o.side > 0) {
@@ -50,6 +50,8 @@ void Simulator::EmitTruth(const Instrument& inst) {
       row.qty_ahead += r.qty;
       ++row.orders_ahead;
     }
+    if (flow_) flow_->OwnSample(row.qty_ahead);
+    if (!truth_) continue;
     truth_->Put(row);
     ++summary_.truth_rows;
   }

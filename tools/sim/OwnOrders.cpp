@@ -25,6 +25,7 @@ void Simulator::OwnAction(Instrument* inst) {
     Queue* q = QueueAt(inst, o.side, o.price);
     for (auto it = q->begin(); it != q->end(); ++it) {
       if (it->own == o.ord_no) {
+        if (flow_) flow_->Delete(inst->code, FlowTime(), it->id);
         q->erase(it);
         break;
       }
@@ -60,7 +61,9 @@ void Simulator::OwnAction(Instrument* inst) {
     }
     EmitReal(inst, SHA_GUBUN_JUBSU, 1, 0, o.ord_no, side, o.price, o.qty,
              0, o.qty);
-    QueueAt(inst, side, o.price)->push_back({next_id_++, o.qty, o.ord_no});
+    Queue* q = QueueAt(inst, side, o.price);
+    q->push_back({next_id_++, o.qty, o.ord_no});
+    FlowAdd(*inst, side, o.price, q->back());
     inst->own.push_back(o);
     ++summary_.own_orders;
     return;
@@ -79,6 +82,7 @@ void Simulator::OwnAction(Instrument* inst) {
                       : o.qty;
     EmitReal(inst, SHA_GUBUN_HWAKIN, 4, o.ord_no, next_ord_no_++, o.side,
              o.price, cut, 0, o.qty - cut);
+    if (flow_) flow_->Cancel(inst->code, FlowTime(), it->id, cut);
     it->qty -= cut;
     o.qty -= cut;
     if (it->qty == 0) q->erase(it);
@@ -89,8 +93,11 @@ void Simulator::OwnAction(Instrument* inst) {
     int32_t ord_no = next_ord_no_++;
     EmitReal(inst, SHA_GUBUN_HWAKIN, 3, o.ord_no, ord_no, o.side, to,
              o.qty, 0, o.qty);
+    if (flow_) flow_->Delete(inst->code, FlowTime(), it->id);
     q->erase(it);
-    QueueAt(inst, o.side, to)->push_back({next_id_++, o.qty, ord_no});
+    Queue* dest = QueueAt(inst, o.side, to);
+    dest->push_back({next_id_++, o.qty, ord_no});
+    FlowAdd(*inst, o.side, to, dest->back());
     o.ord_no = ord_no;
     o.order_qty = o.qty;
     ++summary_.own_orders;

@@ -84,11 +84,27 @@ int32_t RoundSize(int32_t lot, int32_t q) {
   return static_cast<int32_t>(a);
 }
 
+int32_t InstrumentCode(const Config& c, int index) {
+  if (index < c.stocks) return 10000000 + (index + 1) * 10;
+  if (index < c.stocks + c.futures) return 41010000 + (index - c.stocks) * 10;
+  return 52010000 + (index - c.stocks - c.futures) * 10;
+}
+
 Simulator::Simulator(const Config& config) : config_(config) {}
 
 int32_t Simulator::Time() const {
   return SecondsToHhmmss(HhmmssToSeconds(config_.start_time) +
                          static_cast<int64_t>(now_));
+}
+
+int64_t Simulator::FlowTime() const {
+  const double s = static_cast<double>(HhmmssToSeconds(config_.start_time)) + now_;
+  return static_cast<int64_t>(std::llround(s * 1e9));
+}
+
+void Simulator::FlowAdd(const Instrument& inst, int side, int32_t price,
+                        const RestingOrder& o) {
+  if (flow_) flow_->Add(inst.code, FlowTime(), side, price, o.id, o.qty, o.own);
 }
 
 int32_t Simulator::Best(const Instrument& inst, int side) const {
@@ -153,18 +169,16 @@ void Simulator::Setup(Instrument* inst, int index) {
   inst->rng = Rng(Rng::SplitMix(&s));
   Rng& rng = inst->rng;
   int32_t base;
+  inst->code = InstrumentCode(config_, index);
   if (index < config_.stocks) {
     inst->market = Market::kStock;
-    inst->code = 10000000 + (index + 1) * 10;
     base = static_cast<int32_t>(
         std::exp(std::log(1500.0) + rng.Uniform() * std::log(400.0)));
   } else if (index < config_.stocks + config_.futures) {
     inst->market = Market::kFutures;
-    inst->code = 41010000 + (index - config_.stocks) * 10;
     base = 35000 + static_cast<int32_t>(rng.Below(2000));
   } else {
     inst->market = Market::kOptions;
-    inst->code = 52010000 + (index - config_.stocks - config_.futures) * 10;
     base = 80 + static_cast<int32_t>(rng.Below(1500));
   }
   base -= base % TickUp(inst->market, base);
@@ -190,7 +204,10 @@ void Simulator::Setup(Instrument* inst, int index) {
       int32_t p = side > 0 ? ask : bid;
       Queue* q = QueueAt(inst, side, p);
       int n = static_cast<int>(rng.Between(2, 8));
-      for (int k = 0; k < n; ++k) q->push_back({next_id_++, Size(inst), 0});
+      for (int k = 0; k < n; ++k) {
+        q->push_back({next_id_++, Size(inst), 0});
+        FlowAdd(*inst, side, p, q->back());
+      }
     }
     ask = PriceUp(inst->market, ask);
     bid = PriceDown(inst->market, bid);
@@ -208,10 +225,13 @@ void Simulator::Execute(Instrument* inst, int side, int32_t price,
   };
   Fill fills[8];
   int nfills = 0;
+  int filled = 0;
   int32_t left = qty;
   while (left > 0 && !q->empty()) {
     RestingOrder& head = q->front();
     int32_t take = std::min(left, head.qty);
+    if (flow_) flow_->Execute(inst->code, FlowTime(), head.id, take);
+    ++filled;
     head.qty -= take;
     left -= take;
     if (head.own && nfills < 8) fills[nfills++] = {head.own, take};
@@ -237,6 +257,7 @@ void Simulator::Execute(Instrument* inst, int side, int32_t price,
   inst->own.erase(std::remove_if(inst->own.begin(), inst->own.end(),
                                  [](const OwnOrder& o) { return o.qty <= 0; }),
                   inst->own.end());
+  if (flow_) flow_->TradePacket(filled);
   EmitTrade(inst, price, qty - left);
   for (int i = 0; i < nfills; ++i) {
     int32_t remn = 0;
@@ -273,7 +294,9 @@ void Simulator::LimitArrival(Instrument* inst, int side) {
     int k = std::min(9, static_cast<int>(rng.Exponential(0.45)));
     price = Step(*inst, best, side * k);
   }
-  QueueAt(inst, side, price)->push_back({next_id_++, Size(inst), 0});
+  Queue* q = QueueAt(inst, side, price);
+  q->push_back({next_id_++, Size(inst), 0});
+  FlowAdd(*inst, side, price, q->back());
 }
 
 void Simulator::Cancellation(Instrument* inst) {
@@ -310,8 +333,11 @@ void Simulator::Cancellation(Instrument* inst) {
           q[at].qty - static_cast<int32_t>(rng.Between(1, q[at].qty - 1));
       // A round order is mostly cut to a round size.
       int32_t round = MaybeRound(inst, left);
-      q[at].qty = round < q[at].qty ? round : left;
+      const int32_t now = round < q[at].qty ? round : left;
+      if (flow_) flow_->Cancel(inst->code, FlowTime(), q[at].id, q[at].qty - now);
+      q[at].qty = now;
     } else {
+      if (flow_) flow_->Delete(inst->code, FlowTime(), q[at].id);
       q.erase(q.begin() + static_cast<std::ptrdiff_t>(at));
     }
     if (q.empty()) {
@@ -361,6 +387,7 @@ void Simulator::Amendment(Instrument* inst) {
   int32_t to = Step(*inst, price, side * ticks);
   int32_t other = Best(*inst, -side);
   if (side > 0 ? to <= other : to >= other) return;
+  if (flow_) flow_->Delete(inst->code, FlowTime(), o.id);
   q->erase(q->begin() + static_cast<std::ptrdiff_t>(at));
   if (q->empty()) {
     if (side > 0)
@@ -370,6 +397,7 @@ void Simulator::Amendment(Instrument* inst) {
   }
   o.id = next_id_++;
   QueueAt(inst, side, to)->push_back(o);
+  FlowAdd(*inst, side, to, o);
 }
 
 void Simulator::Replenish(Instrument* inst) {
@@ -380,7 +408,9 @@ void Simulator::Replenish(Instrument* inst) {
     if (n == 0) {
       int32_t other = Best(*inst, -side);
       int32_t p = other ? Step(*inst, other, side) : inst->last_price;
-      QueueAt(inst, side, p)->push_back({next_id_++, Size(inst), 0});
+      Queue* q = QueueAt(inst, side, p);
+      q->push_back({next_id_++, Size(inst), 0});
+      FlowAdd(*inst, side, p, q->back());
       n = 1;
     }
     while (n < kKeptPrices) {
@@ -390,7 +420,10 @@ void Simulator::Replenish(Instrument* inst) {
       if (p <= 1) break;
       Queue* q = QueueAt(inst, side, p);
       int k = static_cast<int>(rng.Between(1, 5));
-      for (int i = 0; i < k; ++i) q->push_back({next_id_++, Size(inst), 0});
+      for (int i = 0; i < k; ++i) {
+        q->push_back({next_id_++, Size(inst), 0});
+        FlowAdd(*inst, side, p, q->back());
+      }
       ++n;
     }
     auto prune = [&](auto& map) {
@@ -399,6 +432,10 @@ void Simulator::Replenish(Instrument* inst) {
         bool own = false;
         for (const RestingOrder& r : last->second) own |= r.own != 0;
         if (own) break;
+        if (flow_) {
+          for (const RestingOrder& r : last->second)
+            flow_->Delete(inst->code, FlowTime(), r.id);
+        }
         map.erase(last);
       }
     };

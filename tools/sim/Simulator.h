@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/CaptureIo.h"
+#include "formats/FlowRecorder.h"
 #include "sha.h"
 #include "sim/Book.h"
 #include "sim/Rng.h"
@@ -98,6 +99,9 @@ class Simulator {
   explicit Simulator(const Config& config);
   Summary Run(shacap::Writer* capture, TruthSink* truth,
               Observer* observer = nullptr);
+  // Tells every event of the true books, order by order, to flow; null
+  // (the default) for none. It changes nothing the session holds.
+  void SetFlow(shafmt::FlowRecorder* flow) { flow_ = flow; }
 
  private:
   void Setup(Instrument* inst, int index);
@@ -121,6 +125,9 @@ class Simulator {
   int32_t MaybeRound(Instrument* inst, int32_t q);
   size_t CancelPosition(Instrument* inst, size_t n, double u) const;
   int32_t Time() const;
+  int64_t FlowTime() const;
+  void FlowAdd(const Instrument& inst, int side, int32_t price,
+               const RestingOrder& o);
   Queue* QueueAt(Instrument* inst, int side, int32_t price);
   int32_t Best(const Instrument& inst, int side) const;
   int32_t Step(const Instrument& inst, int32_t price, int ticks) const;
@@ -134,6 +141,7 @@ class Simulator {
   shacap::Writer* capture_ = nullptr;
   TruthSink* truth_ = nullptr;
   Observer* observer_ = nullptr;
+  shafmt::FlowRecorder* flow_ = nullptr;
   Summary summary_;
   shacap::Record scratch_;
 };
@@ -145,5 +153,8 @@ bool ParseBiasRange(const std::string& s, double* lo, double* hi);
 // The round size nearest to q (by ratio) among lot x 1, 5, 10, 50, 100, ...
 int32_t RoundSize(int32_t lot, int32_t q);
 int32_t SecondsToHhmmss(int64_t seconds_of_day);
+// The code of the session's index-th instrument: stocks, then futures, then
+// options.
+int32_t InstrumentCode(const Config& config, int index);
 
 }  // namespace shasim
