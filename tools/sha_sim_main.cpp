@@ -14,6 +14,11 @@ int Usage() {
       stderr,
       "usage: sha-sim [options] CAPTURE [TRUTH]\n"
       "  --seed N           session seed (1)\n"
+      "  --profile default|thin  the order flow: deep queues of large orders\n"
+      "                     (default), or as real flow at one-cent ticks:\n"
+      "                     one or two orders a price, round lots, rare\n"
+      "                     partial cancellations; give it before the\n"
+      "                     options it sets (--partial 0.01 --amend 0.03)\n"
       "  --stocks N         stocks (1)\n"
       "  --futures N        futures contracts (1)\n"
       "  --options N        options series (0)\n"
@@ -76,7 +81,13 @@ int main(int argc, char** argv) {
       c.own_rate = std::atof(value());
     else if (a == "--own-split-fills")
       c.own_split_fills = std::atof(value());
-    else if (a == "--lobster")
+    else if (a == "--profile") {
+      if (!shasim::ParseProfile(value(), &c.profile)) return Usage();
+      if (c.profile == shasim::Profile::kThin) {
+        c.partial = shasim::thin::kPartial;
+        c.amend = shasim::thin::kAmend;
+      }
+    } else if (a == "--lobster")
       lobster = value();
     else if (a == "--stats")
       stats = value();

@@ -47,10 +47,14 @@ void Simulator::OwnAction(Instrument* inst) {
     OwnOrder o;
     o.side = side;
     o.ord_no = next_ord_no_++;
-    o.price =
-        Step(*inst, Best(*inst, side), side * static_cast<int>(rng.Below(4)));
+    // A thin session's own orders are placed as everybody's.
+    o.price = config_.profile == Profile::kThin
+                  ? JoinPrice(inst, side, true)
+                  : Step(*inst, Best(*inst, side),
+                         side * static_cast<int>(rng.Below(4)));
     o.qty = o.order_qty = MaybeRound(
-        inst, inst->fo()
+        inst, config_.profile == Profile::kThin ? Size(inst)
+              : inst->fo()
                   ? static_cast<int32_t>(rng.Between(3, 40))
                   : static_cast<int32_t>(rng.Between(2, 9)) * Size(inst) / 2 +
                         static_cast<int32_t>(rng.Between(1, 9)));

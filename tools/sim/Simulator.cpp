@@ -140,6 +140,8 @@ size_t Simulator::CancelPosition(Instrument* inst, size_t n, double u) const {
     case CancelAt::kUniform:
       return static_cast<size_t>(u * n);
     case CancelAt::kBack:
+      if (config_.profile == Profile::kThin)
+        return static_cast<size_t>((1.0 - std::pow(u, thin::kBackBias)) * n);
       return static_cast<size_t>((1.0 - u * u) * n);
     case CancelAt::kMixed: {
       // x = u^e has mean 1/(1+e): the head for a bias near +1, the back
@@ -152,6 +154,7 @@ size_t Simulator::CancelPosition(Instrument* inst, size_t n, double u) const {
 }
 
 int32_t Simulator::Size(Instrument* inst) {
+  if (config_.profile == Profile::kThin) return thin::Size(inst->rng);
   double unit;
   if (inst->fo()) {
     unit = 1;
@@ -203,7 +206,15 @@ void Simulator::Setup(Instrument* inst, int index) {
     for (int side : {1, -1}) {
       int32_t p = side > 0 ? ask : bid;
       Queue* q = QueueAt(inst, side, p);
-      int n = static_cast<int>(rng.Between(2, 8));
+      int n = config_.profile == Profile::kThin
+                  ? thin::SeedOrders(rng)
+                  : static_cast<int>(rng.Between(2, 8));
+      if (n == 0) {  // a gap
+        if (side > 0)
+          inst->book.asks.erase(p);
+        else
+          inst->book.bids.erase(p);
+      }
       for (int k = 0; k < n; ++k) {
         q->push_back({next_id_++, Size(inst), 0});
         FlowAdd(*inst, side, p, q->back());
@@ -280,6 +291,13 @@ void Simulator::Execute(Instrument* inst, int side, int32_t price,
 }
 
 void Simulator::LimitArrival(Instrument* inst, int side) {
+  const int32_t price = JoinPrice(inst, side, false);
+  Queue* q = QueueAt(inst, side, price);
+  q->push_back({next_id_++, Size(inst), 0});
+  FlowAdd(*inst, side, price, q->back());
+}
+
+int32_t Simulator::JoinPrice(Instrument* inst, int side, bool own) {
   Rng& rng = inst->rng;
   int32_t best = Best(*inst, side), other = Best(*inst, -side);
   int32_t price;
@@ -291,12 +309,12 @@ void Simulator::LimitArrival(Instrument* inst, int side) {
   if (gap && rng.Chance(improve)) {
     price = inside;
   } else {
-    int k = std::min(9, static_cast<int>(rng.Exponential(0.45)));
+    int k = config_.profile == Profile::kThin
+                ? thin::JoinTicks(rng, own)
+                : std::min(9, static_cast<int>(rng.Exponential(0.45)));
     price = Step(*inst, best, side * k);
   }
-  Queue* q = QueueAt(inst, side, price);
-  q->push_back({next_id_++, Size(inst), 0});
-  FlowAdd(*inst, side, price, q->back());
+  return price;
 }
 
 void Simulator::Cancellation(Instrument* inst) {
@@ -318,6 +336,14 @@ void Simulator::Cancellation(Instrument* inst) {
     collect(inst->book.bids);
   if (total == 0) return;
   size_t pick = static_cast<size_t>(rng.Below(static_cast<int64_t>(total)));
+  if (config_.profile == Profile::kThin) {
+    // Quotes are withdrawn price by price, whatever the queue there: the
+    // first order of a price drawn alike among the best prices.
+    const size_t level =
+        static_cast<size_t>(rng.Below(static_cast<int64_t>(levels.size())));
+    pick = 0;
+    for (size_t i = 0; i < level; ++i) pick += levels[i].second->size();
+  }
   for (auto& lv : levels) {
     Queue& q = *lv.second;
     if (pick >= q.size()) {
@@ -355,7 +381,10 @@ void Simulator::Marketable(Instrument* inst, int side) {
   Rng& rng = inst->rng;
   int rest = side > 0 ? 1 : -1;
   int32_t want = Size(inst);
-  bool sweep = rng.Chance(std::abs(Gap(*inst)) > 3 ? 0.3 : 0.1);
+  if (config_.profile == Profile::kThin) want += Size(inst);
+  bool sweep = config_.profile == Profile::kThin
+                   ? rng.Chance(thin::kSweep)
+                   : rng.Chance(std::abs(Gap(*inst)) > 3 ? 0.3 : 0.1);
   for (int level = 0; level < 3 && want > 0; ++level) {
     int32_t price = Best(*inst, rest);
     if (price == 0) return;
@@ -419,7 +448,9 @@ void Simulator::Replenish(Instrument* inst) {
       int32_t p = Step(*inst, outer, side);
       if (p <= 1) break;
       Queue* q = QueueAt(inst, side, p);
-      int k = static_cast<int>(rng.Between(1, 5));
+      int k = config_.profile == Profile::kThin
+                  ? 1
+                  : static_cast<int>(rng.Between(1, 5));
       for (int i = 0; i < k; ++i) {
         q->push_back({next_id_++, Size(inst), 0});
         FlowAdd(*inst, side, p, q->back());
@@ -453,11 +484,12 @@ void Simulator::Step(Instrument* inst) {
   if (inst->fair < 2 * tick) inst->fair = 2 * tick;
   double buy = Lean(Gap(*inst), -1);
   double r = rng.Uniform();
+  const bool thin = config_.profile == Profile::kThin;
   if (inst->has_own && rng.Chance(config_.own_rate)) {
     OwnAction(inst);
-  } else if (r < 0.47) {
+  } else if (r < (thin ? thin::kArrivals : 0.47)) {
     LimitArrival(inst, rng.Chance(0.5) ? 1 : -1);  // both sides alike
-  } else if (r < 0.82) {
+  } else if (r < (thin ? thin::kCancels : 0.82)) {
     Cancellation(inst);
   } else if (r < 1.0 - config_.amend) {
     Marketable(inst, rng.Chance(buy) ? 1 : -1);

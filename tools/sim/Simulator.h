@@ -10,6 +10,7 @@
 #include "formats/FlowRecorder.h"
 #include "sha.h"
 #include "sim/Book.h"
+#include "sim/Profile.h"
 #include "sim/Rng.h"
 #include "sim/Ticks.h"
 #include "formats/Truth.h"
@@ -22,6 +23,7 @@ enum class CancelAt { kHead, kUniform, kBack, kMixed };
 
 struct Config {
   uint64_t seed = 1;
+  Profile profile = Profile::kDefault;
   int stocks = 1;
   int futures = 1;
   int options = 0;
@@ -107,6 +109,9 @@ class Simulator {
   void Setup(Instrument* inst, int index);
   void Step(Instrument* inst);
   void LimitArrival(Instrument* inst, int side);
+  // Where a new order of the side joins the book (an own one within the
+  // ten best prices under the thin profile).
+  int32_t JoinPrice(Instrument* inst, int side, bool own);
   void Cancellation(Instrument* inst);
   void Marketable(Instrument* inst, int side);
   void Amendment(Instrument* inst);
