@@ -239,15 +239,7 @@ int FromLobster(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (!stats.empty()) {
-    std::FILE* sf = std::fopen(stats.c_str(), "wb");
-    if (!sf) {
-      std::perror(stats.c_str());
-      return 1;
-    }
-    std::fputs(flow.Render().c_str(), sf);
-    ok = std::fclose(sf) == 0 && ok;
-  }
+  if (!stats.empty() && !flow.WriteFile(stats)) return 1;
   if (!ok) {
     std::fprintf(stderr, "write failed\n");
     return 1;
@@ -265,11 +257,13 @@ int FromLobster(int argc, char** argv) {
       static_cast<unsigned long long>(s.unknown_events),
       static_cast<unsigned long long>(s.unseen_qty));
   if (bin) {
-    std::printf("orderbook: %llu rows, %llu differ inside the window%s%s\n",
+    std::printf("orderbook: %llu rows, %llu differ inside the window%s%s; "
+                "%llu prices brought to the rows\n",
                 static_cast<unsigned long long>(s.book_rows),
                 static_cast<unsigned long long>(s.book_rows_differing),
                 s.first_difference.empty() ? "" : ", first at ",
-                s.first_difference.c_str());
+                s.first_difference.c_str(),
+                static_cast<unsigned long long>(s.book_levels_adjusted));
   }
   return 0;
 }

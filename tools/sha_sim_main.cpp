@@ -174,15 +174,7 @@ int main(int argc, char** argv) {
   for (std::FILE* f : flow_files) {
     if (f) ok = std::fclose(f) == 0 && ok;
   }
-  if (!stats.empty()) {
-    std::FILE* sf = std::fopen(stats.c_str(), "wb");
-    if (!sf) {
-      std::perror(stats.c_str());
-      return 1;
-    }
-    std::fputs(flow_stats.Render().c_str(), sf);
-    ok = std::fclose(sf) == 0 && ok;
-  }
+  if (!stats.empty() && !flow_stats.WriteFile(stats)) return 1;
   ok = std::fclose(out) == 0 && ok;
   if (tout) {
     ok = !std::ferror(tout) && ok;

@@ -131,6 +131,8 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
     EXPECT_EQ(r.summary.book_rows_differing, 0u)
         << p.messages << ": " << r.summary.first_difference;
     EXPECT_GT(r.summary.seed_levels, 0u) << p.messages;
+    // Only prices new to the window are brought to the rows, now and then.
+    EXPECT_LT(r.summary.book_levels_adjusted, p.rows / 4) << p.messages;
     EXPECT_GT(r.summary.own_orders, 0u) << p.messages;
 
     // Leave out a message that changes the book (its row stays): the next

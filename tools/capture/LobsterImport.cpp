@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "capture/BookFileCheck.h"
 #include "formats/FifoBook.h"
 #include "formats/LobsterFormat.h"
 #include "sha.h"
@@ -79,7 +80,7 @@ class Importer {
                          true);
       ++s_->seed_levels;
     }
-    window_ = Window(row);
+    check_.Start(row);
   }
 
   void Apply(const LobsterMessage& m) {
@@ -119,17 +120,12 @@ class Importer {
   // After every message, with the row of the book it was followed by.
   void Compare(const LobsterBookRow& row, uint64_t line) {
     ++s_->book_rows;
-    std::string where;
-    CompareSide(kAsk, row.ask, &where);
-    CompareSide(kBid, row.bid, &where);
-    if (!where.empty()) {
-      ++s_->book_rows_differing;
-      if (s_->first_difference.empty())
-        s_->first_difference = "row " + std::to_string(line) + ": " + where;
-    }
-    Reconcile(kAsk, row.ask);
-    Reconcile(kBid, row.bid);
-    window_ = Window(row);
+    const std::string where = check_.Check(&book_, row);
+    s_->book_levels_adjusted = check_.adjusted();
+    if (where.empty()) return;
+    ++s_->book_rows_differing;
+    if (s_->first_difference.empty())
+      s_->first_difference = "row " + std::to_string(line) + ": " + where;
   }
 
   void Finish() {
@@ -153,114 +149,6 @@ class Importer {
     int32_t remn;
     int side;
   };
-  using WindowSet = std::set<std::pair<int, int64_t>>;
-
-  static WindowSet Window(const LobsterBookRow& row) {
-    WindowSet w;
-    for (const auto& l : row.ask) w.insert({kAsk, l.price});
-    for (const auto& l : row.bid) w.insert({kBid, l.price});
-    return w;
-  }
-
-  int64_t Shown(int side, int64_t price) const {
-    const shafmt::BookLevel* l =
-        book_.LevelAt(side, static_cast<int32_t>(price));
-    return l ? l->total : 0;
-  }
-
-  // The row's levels that were inside the window already must match the
-  // book; so must the book's prices between them.
-  void CompareSide(int side, const std::vector<shafmt::LobsterLevel>& file,
-                   std::string* where) const {
-    const char* name = side == kAsk ? "ask" : "bid";
-    for (const auto& l : file) {
-      if (!window_.count({side, l.price})) continue;
-      const int64_t ours = Shown(side, l.price);
-      if (ours != l.size && where->empty()) {
-        *where = std::string(name) + " " + std::to_string(l.price) +
-                 ": book " + std::to_string(ours) + ", file " +
-                 std::to_string(l.size);
-      }
-    }
-    if (file.empty()) return;
-    const int64_t lo = std::min(file.front().price, file.back().price);
-    const int64_t hi = std::max(file.front().price, file.back().price);
-    auto check = [&](const auto& levels) {
-      for (const auto& kv : levels) {
-        if (kv.first < lo || kv.first > hi) continue;
-        if (!window_.count({side, kv.first})) continue;
-        bool listed = false;
-        for (const auto& l : file) listed |= l.price == kv.first;
-        if (!listed && where->empty()) {
-          *where = std::string(name) + " " + std::to_string(kv.first) +
-                   ": book " + std::to_string(kv.second.total) +
-                   ", not in the file";
-        }
-      }
-    };
-    if (side == kAsk)
-      check(book_.asks());
-    else
-      check(book_.bids());
-  }
-
-  // Quantity the file shows and the book does not hold drifted in unseen:
-  // it queues behind what the book holds at the price. Quantity the book
-  // holds beyond what the file shows left unseen: it comes off the head.
-  void Reconcile(int side, const std::vector<shafmt::LobsterLevel>& file) {
-    for (const auto& l : file) {
-      const int64_t diff = l.size - Shown(side, l.price);
-      const int32_t price = static_cast<int32_t>(l.price);
-      if (diff > 0) {
-        book_.AddAnonymous(side, price,
-                           static_cast<int32_t>(std::min<int64_t>(diff,
-                                                                  INT32_MAX)),
-                           false);
-      } else if (diff < 0) {
-        TakeUnseen(side, price, static_cast<int32_t>(-diff));
-      }
-    }
-    if (file.empty()) return;
-    const int64_t lo = std::min(file.front().price, file.back().price);
-    const int64_t hi = std::max(file.front().price, file.back().price);
-    std::vector<int32_t> gone;
-    auto scan = [&](const auto& levels) {
-      for (const auto& kv : levels) {
-        if (kv.first < lo || kv.first > hi) continue;
-        bool listed = false;
-        for (const auto& f : file) listed |= f.price == kv.first;
-        if (!listed) gone.push_back(kv.first);
-      }
-    };
-    if (side == kAsk)
-      scan(book_.asks());
-    else
-      scan(book_.bids());
-    for (int32_t p : gone) {
-      const shafmt::BookLevel* l = book_.LevelAt(side, p);
-      if (l) TakeUnseen(side, p, static_cast<int32_t>(l->total));
-    }
-  }
-
-  // Takes quantity from the head of a queue, passing over own orders (the
-  // user's own order is where the user knows it is).
-  void TakeUnseen(int side, int32_t price, int32_t qty) {
-    qty -= book_.ReduceAnonymous(side, price, qty);
-    while (qty > 0) {
-      const shafmt::BookLevel* l = book_.LevelAt(side, price);
-      if (!l) return;
-      int64_t victim = 0;
-      for (const auto& o : l->queue) {
-        if (!o.own) {
-          victim = o.id;
-          break;
-        }
-      }
-      if (victim == 0) return;
-      qty -= book_.Reduce(victim, qty);
-    }
-  }
-
   void New(const LobsterMessage& m, int side, int32_t price) {
     if (m.id <= 0 || m.size <= 0 || !book_.Add(side, price, m.id, m.size,
                                                m.time_ns)) {
@@ -516,7 +404,7 @@ class Importer {
   shafmt::FlowStats* stats_;
   LobsterSummary* s_;
   FifoBook book_;
-  WindowSet window_;
+  BookFileCheck check_;
   std::vector<Own> own_;  // in the order of their acceptance
   std::set<int64_t> gone_;  // own orders the user gave up
   std::vector<Fill> fills_;

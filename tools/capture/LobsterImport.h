@@ -56,6 +56,7 @@ struct LobsterSummary {
   uint64_t book_rows = 0;            // orderbook rows compared
   uint64_t book_rows_differing = 0;  // in a level already inside the window
   std::string first_difference;      // where, for the first such row
+  uint64_t book_levels_adjusted = 0;  // brought to the rows (drift)
 };
 
 // Reads MESSAGES (and BOOK when not null: seeded from its first row and

@@ -103,4 +103,18 @@ std::string FlowStats::Render() const {
   return buf;
 }
 
+bool FlowStats::WriteFile(const std::string& path) const {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
+  const bool put = std::fputs(Render().c_str(), f) >= 0;
+  if (std::fclose(f) != 0 || !put) {
+    std::fprintf(stderr, "%s: write failed\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace shafmt

@@ -32,6 +32,9 @@ class FlowStats {
 
   // One "name value" line per figure, the same for every session.
   std::string Render() const;
+  // Render() into a new file; false, with the system's reason on the
+  // standard error, when it cannot be written.
+  bool WriteFile(const std::string& path) const;
 
   uint64_t cancels() const { return cancels_; }
 
