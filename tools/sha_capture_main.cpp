@@ -42,6 +42,8 @@ int Usage() {
                "  --own-levels LO-HI   ranks of its side a new order may "
                "join at to be eligible (1-10)\n"
                "  --own-max N          own orders open at once (10)\n"
+               "  --own-from HHMMSS    only orders from this time on are "
+               "eligible (all)\n"
                "  --own-ids FILE       lines \"ID ORD_NO\": exactly these "
                "orders play own orders\n"
                "  --stats FILE         the flow's statistics on the rebuilt "
@@ -180,6 +182,9 @@ int FromLobster(int argc, char** argv) {
           o.own_level_lo < 1 || o.own_level_hi < o.own_level_lo) {
         return Usage();
       }
+    } else if (a == "--own-from" && has_value) {
+      o.own_from = std::atoi(argv[++i]);
+      if (o.own_from < 0) return Usage();
     } else if (a == "--own-max" && has_value) {
       o.own_max = std::atoi(argv[++i]);
       if (o.own_max < 0) return Usage();

@@ -288,7 +288,8 @@ TEST(LobsterImport, OwnOrdersAreDrivenThroughTheHostCalls) {
 }
 
 // Which real orders play own orders: every Nth eligible one, at the ranks
-// asked for, while fewer than the most allowed are open.
+// asked for, from the time asked for, while fewer than the most allowed are
+// open.
 TEST(LobsterImport, SamplesEveryNthEligibleOrder) {
   std::string messages;
   for (int i = 1; i <= 12; ++i) {
@@ -299,9 +300,12 @@ TEST(LobsterImport, SamplesEveryNthEligibleOrder) {
   messages += "36001.0,1,50,100,1000000,1\n";  // rank 13: never eligible
   struct Case {
     int every, lo, hi, max;
+    int32_t from;
     size_t own;
-  } cases[] = {{3, 1, 10, 10, 4}, {1, 1, 10, 2, 2}, {1, 2, 10, 10, 0},
-               {0, 1, 10, 10, 0}, {5, 1, 1, 10, 2}};
+  } cases[] = {{3, 1, 10, 10, 0, 4},      {1, 1, 10, 2, 0, 2},
+               {1, 2, 10, 10, 0, 0},      {0, 1, 10, 10, 0, 0},
+               {5, 1, 1, 10, 0, 2},       {1, 1, 10, 20, 100001, 0},
+               {1, 1, 20, 20, 100001, 1}};
   for (const Case& c : cases) {
     shacap::LobsterOptions o;
     o.depth = 50;
@@ -309,6 +313,7 @@ TEST(LobsterImport, SamplesEveryNthEligibleOrder) {
     o.own_level_lo = c.lo;
     o.own_level_hi = c.hi;
     o.own_max = c.max;
+    o.own_from = c.from;
     Imported r = Import(messages, "", o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.summary.own_orders, c.own) << c.every << " " << c.lo;

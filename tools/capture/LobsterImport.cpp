@@ -160,7 +160,7 @@ class Importer {
     if (o_.own_from_ids) {
       auto it = o_.own_ids.find(m.id);
       if (it != o_.own_ids.end()) ord_no = it->second;
-    } else if (o_.own_every > 0 &&
+    } else if (o_.own_every > 0 && Hhmmss(m.time_ns) >= o_.own_from &&
                own_.size() < static_cast<size_t>(o_.own_max)) {
       const int rank = book_.Rank(side, price);
       if (rank >= o_.own_level_lo && rank <= o_.own_level_hi &&

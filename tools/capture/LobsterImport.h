@@ -32,6 +32,9 @@ struct LobsterOptions {
   int own_every = 10;
   int own_level_lo = 1, own_level_hi = 10;
   int own_max = 10;
+  // Only orders arriving at or after this time of day (HHMMSS) are
+  // eligible: 0 for all, or a time that leaves out the opening cross.
+  int32_t own_from = 0;
   // With own_from_ids, exactly these order ids play own orders, with these
   // order numbers, and the sampling above is off.
   bool own_from_ids = false;
