@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -262,13 +262,14 @@ int FromLobster(int argc, char** argv) {
       static_cast<unsigned long long>(s.unknown_events),
       static_cast<unsigned long long>(s.unseen_qty));
   if (bin) {
-    std::printf("orderbook: %llu rows, %llu differ inside the window%s%s; "
-                "%llu prices brought to the rows\n",
-                static_cast<unsigned long long>(s.book_rows),
-                static_cast<unsigned long long>(s.book_rows_differing),
-                s.first_difference.empty() ? "" : ", first at ",
-                s.first_difference.c_str(),
-                static_cast<unsigned long long>(s.book_levels_adjusted));
+    std::printf(
+        "orderbook: %llu rows, %llu differ inside the window%s%s; "
+        "%llu prices brought to the rows\n",
+        static_cast<unsigned long long>(s.book_rows),
+        static_cast<unsigned long long>(s.book_rows_differing),
+        s.first_difference.empty() ? "" : ", first at ",
+        s.first_difference.c_str(),
+        static_cast<unsigned long long>(s.book_levels_adjusted));
   }
   return 0;
 }

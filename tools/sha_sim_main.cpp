@@ -44,7 +44,8 @@ int Usage() {
       "  --day              2,700 stocks for 23,400 seconds\n"
       "  --lobster DIR      also the first instrument's order flow, as\n"
       "                     DIR/sim_message_50.csv, DIR/sim_orderbook_50.csv\n"
-      "                     and its own orders as DIR/sim_own.txt (\"ID ORD_NO\")\n"
+      "                     and its own orders as DIR/sim_own.txt, lines\n"
+      "                     \"ID ORD_NO\"\n"
       "  --stats FILE       the flow's statistics on the true books\n");
   return 2;
 }

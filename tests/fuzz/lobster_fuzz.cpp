@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   shafmt::FlowStats stats;
   shacap::LobsterSummary summary;
   std::string error;
-  const bool ok = shacap::ImportLobster(m, b, o, &writer, &sink, &stats,
-                                        &summary, &error);
+  const bool ok =
+      shacap::ImportLobster(m, b, o, &writer, &sink, &stats, &summary, &error);
   std::fclose(m);
   if (b) std::fclose(b);
   if (!ok) return 0;

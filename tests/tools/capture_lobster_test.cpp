@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/CaptureIo.h"
 #include "capture/LobsterImport.h"
+#include "formats/CaptureIo.h"
 #include "formats/FlowStats.h"
 #include "sha.h"
 #include "sha_gubun.h"
@@ -45,8 +45,8 @@ Imported Import(const std::string& messages, const std::string& book,
   shacap::Writer w(&bytes);
   shasim::TruthSink sink(&r.truth);
   shafmt::FlowStats stats;
-  r.ok = shacap::ImportLobster(m, b, o, &w, &sink, &stats, &r.summary,
-                               &r.error);
+  r.ok =
+      shacap::ImportLobster(m, b, o, &w, &sink, &stats, &r.summary, &r.error);
   std::fclose(m);
   if (b) std::fclose(b);
   shacap::Reader reader(bytes.data(), bytes.size());
@@ -70,9 +70,11 @@ std::string Levels(const shacap::Record& r) {
   std::string a = "ask=", b = " bid=";
   for (const _sha_hoga_item& l : p.hoga) {
     if (l.medo_price)
-      a += std::to_string(l.medo_price) + ":" + std::to_string(l.medo_qty) + ",";
+      a +=
+          std::to_string(l.medo_price) + ":" + std::to_string(l.medo_qty) + ",";
     if (l.mesu_price)
-      b += std::to_string(l.mesu_price) + ":" + std::to_string(l.mesu_qty) + ",";
+      b +=
+          std::to_string(l.mesu_price) + ":" + std::to_string(l.mesu_qty) + ",";
   }
   return a + b;
 }
@@ -89,13 +91,26 @@ std::string Kinds(const std::vector<shacap::Record>& rs) {
   std::string out;
   for (const shacap::Record& r : rs) {
     switch (r.kind) {
-      case Kind::kCreateByHandle: out += 'c'; break;
-      case Kind::kHoga: out += 'h'; break;
-      case Kind::kSise: out += 's'; break;
-      case Kind::kOrder: out += 'o'; break;
-      case Kind::kJubsu: out += 'j'; break;
-      case Kind::kReal: out += 'r'; break;
-      default: out += '?';
+      case Kind::kCreateByHandle:
+        out += 'c';
+        break;
+      case Kind::kHoga:
+        out += 'h';
+        break;
+      case Kind::kSise:
+        out += 's';
+        break;
+      case Kind::kOrder:
+        out += 'o';
+        break;
+      case Kind::kJubsu:
+        out += 'j';
+        break;
+      case Kind::kReal:
+        out += 'r';
+        break;
+      default:
+        out += '?';
     }
   }
   return out;
@@ -123,7 +138,8 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
     const std::string messages = ReadPath(dir + p.messages);
     const std::string book = ReadPath(dir + p.book);
     shacap::LobsterOptions o;
-    o.depth = std::string(p.messages).find("_50") != std::string::npos ? 50 : 10;
+    o.depth =
+        std::string(p.messages).find("_50") != std::string::npos ? 50 : 10;
     Imported r = Import(messages, book, o);
     ASSERT_TRUE(r.ok) << p.messages << ": " << r.error;
     EXPECT_EQ(r.summary.messages, p.rows) << p.messages;
@@ -156,7 +172,8 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
     size_t cut = lines.size() / 2;
     for (; cut < lines.size(); ++cut) {
       const std::string& l = lines[cut];
-      size_t price_at = l.find(',', l.find(',', l.find(',', l.find(',') + 1) + 1) + 1);
+      size_t price_at =
+          l.find(',', l.find(',', l.find(',', l.find(',') + 1) + 1) + 1);
       const std::string price =
           l.substr(price_at + 1, l.find(',', price_at + 1) - price_at - 1);
       if (l.find(",1,") == l.find(',') &&
@@ -188,14 +205,16 @@ TEST(LobsterImport, QueuesByTimeThenByIdBehindTheSeed) {
   shacap::LobsterOptions o;
   o.own_from_ids = true;
   o.own_ids = {{20, 1001}};
-  const std::string book = "1010000,100,1000000,350\n"
-                           "1010000,100,1000000,370\n"
-                           "1010000,100,1000000,380\n"
-                           "1010000,100,1000000,280\n";
-  const std::string messages = "34200.5,1,20,50,1000000,1\n"
-                               "34200.5,1,12,20,1000000,1\n"
-                               "34201.0,1,8,10,1000000,1\n"
-                               "34202.0,3,77,100,1000000,1\n";
+  const std::string book =
+      "1010000,100,1000000,350\n"
+      "1010000,100,1000000,370\n"
+      "1010000,100,1000000,380\n"
+      "1010000,100,1000000,280\n";
+  const std::string messages =
+      "34200.5,1,20,50,1000000,1\n"
+      "34200.5,1,12,20,1000000,1\n"
+      "34201.0,1,8,10,1000000,1\n"
+      "34202.0,3,77,100,1000000,1\n";
   o.depth = 1;
   Imported r = Import(messages, book, o);
   ASSERT_TRUE(r.ok) << r.error;
@@ -231,15 +250,15 @@ TEST(LobsterImport, OwnOrdersAreDrivenThroughTheHostCalls) {
   o.own_ids = {{1, 1001}, {3, 1002}};
   o.depth = 2;
   const std::string messages =
-      "36000.0,1,1,100,500000,-1\n"     // own sell 100 at 50.00
-      "36000.0,1,2,40,500000,-1\n"      // behind it
-      "36000.0,1,3,30,499000,1\n"       // own buy 30 at 49.90
-      "36001.0,4,1,60,500000,-1\n"      // two fills at 50.00,
-      "36001.0,4,2,40,500000,-1\n"      // one trade packet
-      "36001.0,2,1,15,500000,-1\n"      // own partial cancellation
-      "36002.0,1,4,10,499500,1\n"       // two better bids push the own
-      "36002.0,1,5,10,499700,1\n"       // buy to rank 3: given up
-      "36003.0,3,3,30,499000,1\n";      // its deletion is the user's
+      "36000.0,1,1,100,500000,-1\n"  // own sell 100 at 50.00
+      "36000.0,1,2,40,500000,-1\n"   // behind it
+      "36000.0,1,3,30,499000,1\n"    // own buy 30 at 49.90
+      "36001.0,4,1,60,500000,-1\n"   // two fills at 50.00,
+      "36001.0,4,2,40,500000,-1\n"   // one trade packet
+      "36001.0,2,1,15,500000,-1\n"   // own partial cancellation
+      "36002.0,1,4,10,499500,1\n"    // two better bids push the own
+      "36002.0,1,5,10,499700,1\n"    // buy to rank 3: given up
+      "36003.0,3,3,30,499000,1\n";   // its deletion is the user's
   Imported r = Import(messages, "", o);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(Kinds(r.records), "cojrojrhsrojrhojrh");
@@ -302,9 +321,9 @@ TEST(LobsterImport, SamplesEveryNthEligibleOrder) {
     int every, lo, hi, max;
     int32_t from;
     size_t own;
-  } cases[] = {{3, 1, 10, 10, 0, 4},      {1, 1, 10, 2, 0, 2},
-               {1, 2, 10, 10, 0, 0},      {0, 1, 10, 10, 0, 0},
-               {5, 1, 1, 10, 0, 2},       {1, 1, 10, 20, 100001, 0},
+  } cases[] = {{3, 1, 10, 10, 0, 4},     {1, 1, 10, 2, 0, 2},
+               {1, 2, 10, 10, 0, 0},     {0, 1, 10, 10, 0, 0},
+               {5, 1, 1, 10, 0, 2},      {1, 1, 10, 20, 100001, 0},
                {1, 1, 20, 20, 100001, 1}};
   for (const Case& c : cases) {
     shacap::LobsterOptions o;
@@ -327,10 +346,11 @@ struct HiddenCase {
 
 // Hidden and cross executions show in no level; printed, they are trades.
 TEST(LobsterImport, HiddenExecutionsPrintOnlyWhenAsked) {
-  const std::string messages = "36000.0,1,1,100,500000,-1\n"
-                               "36001.0,5,0,25,499950,1\n"
-                               "36002.0,6,-1,500,499950,1\n"
-                               "36003.0,7,0,0,-1,-1\n";
+  const std::string messages =
+      "36000.0,1,1,100,500000,-1\n"
+      "36001.0,5,0,25,499950,1\n"
+      "36002.0,6,-1,500,499950,1\n"
+      "36003.0,7,0,0,-1,-1\n";
   const HiddenCase cases[] = {{false, "ch"}, {true, "chshsh"}};
   for (const HiddenCase& c : cases) {
     shacap::LobsterOptions o;
@@ -349,11 +369,12 @@ TEST(LobsterImport, HiddenExecutionsPrintOnlyWhenAsked) {
 // Events on ids the book does not hold change nothing it shows; an
 // execution of quantity never seen prints no trade.
 TEST(LobsterImport, EventsOnUnknownIdsChangeNothingShown) {
-  const std::string messages = "36000.0,1,1,100,500000,-1\n"
-                               "36001.0,3,9,100,500000,-1\n"
-                               "36001.0,2,9,10,500000,-1\n"
-                               "36001.0,4,9,30,500000,-1\n"
-                               "36002.0,1,1,100,500100,-1\n";
+  const std::string messages =
+      "36000.0,1,1,100,500000,-1\n"
+      "36001.0,3,9,100,500000,-1\n"
+      "36001.0,2,9,10,500000,-1\n"
+      "36001.0,4,9,30,500000,-1\n"
+      "36002.0,1,1,100,500100,-1\n";
   Imported r = Import(messages, "", shacap::LobsterOptions());
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(Kinds(r.records), "ch");
@@ -397,22 +418,29 @@ TEST(LobsterImport, StatisticsAreMeasuredOnTheRebuiltBook) {
       "36000.0,1,2,100,500000,-1\n"
       "36000.0,1,3,100,500000,-1\n"
       "36000.0,1,4,17,500100,-1\n"
-      "36001.0,3,3,100,500000,-1\n"    // the back of three
-      "36002.0,3,4,17,500100,-1\n"     // alone
-      "36003.0,2,1,50,500000,-1\n"     // partial, the front of two
-      "36004.0,4,1,50,500000,-1\n"     // one trade, two orders filled
+      "36001.0,3,3,100,500000,-1\n"  // the back of three
+      "36002.0,3,4,17,500100,-1\n"   // alone
+      "36003.0,2,1,50,500000,-1\n"   // partial, the front of two
+      "36004.0,4,1,50,500000,-1\n"   // one trade, two orders filled
       "36004.0,4,2,10,500000,-1\n";
   shacap::LobsterOptions o;
   o.own_every = 0;
   Imported r = Import(messages, "", o);
   ASSERT_TRUE(r.ok) << r.error;
-  const char* want[] = {"cancellations 3\n", "alone_at_price 0.3333\n",
-                        "mean_queue_at_cancel 2.500\n", "place_front 0.5000\n",
-                        "place_middle 0.0000\n", "place_back 0.5000\n",
-                        "partial_share 0.3333\n", "orders 4\n",
-                        "size_median 100\n", "size_p10 17\n",
-                        "size_exactly_100 0.7500\n", "trade_packets 1\n",
-                        "fills_per_trade 2.000\n", "trades_one_fill 0.0000\n"};
+  const char* want[] = {"cancellations 3\n",
+                        "alone_at_price 0.3333\n",
+                        "mean_queue_at_cancel 2.500\n",
+                        "place_front 0.5000\n",
+                        "place_middle 0.0000\n",
+                        "place_back 0.5000\n",
+                        "partial_share 0.3333\n",
+                        "orders 4\n",
+                        "size_median 100\n",
+                        "size_p10 17\n",
+                        "size_exactly_100 0.7500\n",
+                        "trade_packets 1\n",
+                        "fills_per_trade 2.000\n",
+                        "trades_one_fill 0.0000\n"};
   for (const char* w : want) EXPECT_NE(r.stats.find(w), std::string::npos) << w;
 }
 

@@ -26,8 +26,8 @@ struct Session {
   // Per packet, its truth rows ordered by order number: an amended order
   // keeps its place in the simulator's list, and in order-level data it is
   // a new order.
-  std::vector<std::vector<std::tuple<int32_t, int32_t, int32_t, int64_t,
-                                     int32_t, int32_t>>>
+  std::vector<std::vector<
+      std::tuple<int32_t, int32_t, int32_t, int64_t, int32_t, int32_t>>>
       rows;
 };
 
@@ -58,9 +58,8 @@ Session Read(const std::string& capture, const std::string& truth) {
     const int64_t k = ordinal[r.record];
     EXPECT_GE(k, 0) << "row after a record that is no packet: " << r.record;
     if (k < 0) continue;
-    s.rows[static_cast<size_t>(k)].emplace_back(r.ord_no, r.code, r.price,
-                                                r.qty_ahead, r.orders_ahead,
-                                                r.own_qty);
+    s.rows[static_cast<size_t>(k)].emplace_back(
+        r.ord_no, r.code, r.price, r.qty_ahead, r.orders_ahead, r.own_qty);
   }
   EXPECT_EQ(source.error(), "");
   std::fclose(t);

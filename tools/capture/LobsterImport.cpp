@@ -47,8 +47,12 @@ class Importer {
   Importer(const LobsterOptions& o, int depth, Writer* capture,
            shasim::TruthSink* truth, shafmt::FlowStats* stats,
            LobsterSummary* summary)
-      : o_(o), depth_(depth), capture_(capture), truth_(truth),
-        stats_(stats), s_(summary) {
+      : o_(o),
+        depth_(depth),
+        capture_(capture),
+        truth_(truth),
+        stats_(stats),
+        s_(summary) {
     for (const auto& kv : o_.own_ids)
       next_ord_no_ = std::max(next_ord_no_, kv.second + 1);
   }
@@ -74,10 +78,9 @@ class Importer {
     }
     for (const auto& kv : levels) {
       if (kv.second <= 0) continue;
-      book_.AddAnonymous(kv.first.first, static_cast<int32_t>(kv.first.second),
-                         static_cast<int32_t>(std::min<int64_t>(kv.second,
-                                                                INT32_MAX)),
-                         true);
+      book_.AddAnonymous(
+          kv.first.first, static_cast<int32_t>(kv.first.second),
+          static_cast<int32_t>(std::min<int64_t>(kv.second, INT32_MAX)), true);
       ++s_->seed_levels;
     }
     check_.Start(row);
@@ -150,8 +153,8 @@ class Importer {
     int side;
   };
   void New(const LobsterMessage& m, int side, int32_t price) {
-    if (m.id <= 0 || m.size <= 0 || !book_.Add(side, price, m.id, m.size,
-                                               m.time_ns)) {
+    if (m.id <= 0 || m.size <= 0 ||
+        !book_.Add(side, price, m.id, m.size, m.time_ns)) {
       ++s_->unknown_events;
       return;
     }
@@ -249,9 +252,9 @@ class Importer {
   }
 
   void Trade(int32_t price) {
-    _sha_sise_packet p = {o_.code, Hhmmss(now_ns_), price,
-                          static_cast<int32_t>(std::min<int64_t>(cum_vol_,
-                                                                 INT32_MAX))};
+    _sha_sise_packet p = {
+        o_.code, Hhmmss(now_ns_), price,
+        static_cast<int32_t>(std::min<int64_t>(cum_vol_, INT32_MAX))};
     Write(Kind::kSise, &p, sizeof p);
   }
 
@@ -405,7 +408,7 @@ class Importer {
   LobsterSummary* s_;
   FifoBook book_;
   BookFileCheck check_;
-  std::vector<Own> own_;  // in the order of their acceptance
+  std::vector<Own> own_;    // in the order of their acceptance
   std::set<int64_t> gone_;  // own orders the user gave up
   std::vector<Fill> fills_;
   bool pending_ = false;
@@ -424,7 +427,8 @@ class Importer {
 }  // namespace
 
 int32_t LobsterFeedPrice(int64_t price) {
-  const int64_t cents = price >= 0 ? (price + 50) / 100 : -((-price + 50) / 100);
+  const int64_t cents =
+      price >= 0 ? (price + 50) / 100 : -((-price + 50) / 100);
   return static_cast<int32_t>(cents);
 }
 

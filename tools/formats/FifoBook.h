@@ -17,10 +17,10 @@ inline constexpr int kAsk = 1;
 inline constexpr int kBid = -1;
 
 struct BookOrder {
-  int64_t id = 0;     // anonymous quantity has an id of 0 or below
+  int64_t id = 0;  // anonymous quantity has an id of 0 or below
   int32_t qty = 0;
-  int64_t time = 0;   // of arrival, in the session's own unit
-  int32_t own = 0;    // the user's order number, 0 for other participants
+  int64_t time = 0;  // of arrival, in the session's own unit
+  int32_t own = 0;   // the user's order number, 0 for other participants
 };
 
 // front() is the head of the queue, which trades first.
@@ -33,8 +33,9 @@ struct BookLevel {
 
 class FifoBook {
  public:
-  using Asks = std::map<int32_t, BookLevel>;                         // best first
-  using Bids = std::map<int32_t, BookLevel, std::greater<int32_t>>;  // best first
+  using Asks = std::map<int32_t, BookLevel>;  // best first
+  using Bids =
+      std::map<int32_t, BookLevel, std::greater<int32_t>>;  // best first
 
   // Queues a new order behind everything at its price, except orders of the
   // same time with a higher id, which it goes ahead of (orders released

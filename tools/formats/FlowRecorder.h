@@ -41,8 +41,8 @@ class FlowRecorder {
   bool failed() const { return failed_; }
 
  private:
-  void Write(int32_t code, int64_t time_ns, int type, int64_t id,
-             int32_t qty, int side, int32_t price);
+  void Write(int32_t code, int64_t time_ns, int type, int64_t id, int32_t qty,
+             int side, int32_t price);
 
   FlowStats* stats_;
   std::map<int32_t, FifoBook> books_;

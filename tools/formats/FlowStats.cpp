@@ -72,23 +72,27 @@ std::string FlowStats::Render() const {
   char buf[1024];
   std::snprintf(
       buf, sizeof buf,
-      "cancellations %" PRIu64 "\n"
+      "cancellations %" PRIu64
+      "\n"
       "alone_at_price %.4f\n"
       "mean_queue_at_cancel %.3f\n"
       "place_front %.4f\n"
       "place_middle %.4f\n"
       "place_back %.4f\n"
       "partial_share %.4f\n"
-      "orders %" PRIu64 "\n"
+      "orders %" PRIu64
+      "\n"
       "size_median %d\n"
       "size_p10 %d\n"
       "size_p90 %d\n"
       "size_exactly_100 %.4f\n"
       "size_round_100 %.4f\n"
-      "trade_packets %" PRIu64 "\n"
+      "trade_packets %" PRIu64
+      "\n"
       "fills_per_trade %.3f\n"
       "trades_one_fill %.4f\n"
-      "own_samples %" PRIu64 "\n"
+      "own_samples %" PRIu64
+      "\n"
       "own_nothing_ahead %.4f\n",
       cancels_, Share(alone_, cancels_),
       queued_ ? static_cast<double>(queue_sum_) / static_cast<double>(queued_)

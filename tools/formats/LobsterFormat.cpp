@@ -16,8 +16,8 @@ std::vector<std::string> Columns(const std::string& line) {
   size_t from = 0;
   for (;;) {
     size_t comma = s.find(',', from);
-    out.push_back(s.substr(from, comma == std::string::npos ? std::string::npos
-                                                             : comma - from));
+    out.push_back(s.substr(
+        from, comma == std::string::npos ? std::string::npos : comma - from));
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
@@ -109,8 +109,10 @@ bool ParseLobsterBookRow(const std::string& line, int depth,
   for (int l = 0; l < depth; ++l) {
     LobsterLevel a, b;
     for (int k = 0; k < 4; ++k) {
-      int64_t* to = k == 0 ? &a.price : k == 1 ? &a.size : k == 2 ? &b.price
-                                                                  : &b.size;
+      int64_t* to = k == 0   ? &a.price
+                    : k == 1 ? &a.size
+                    : k == 2 ? &b.price
+                             : &b.size;
       if (!Integer(c[static_cast<size_t>(4 * l + k)], -kLobsterNoPrice,
                    kLobsterNoPrice, to)) {
         *error = "bad number in column " + std::to_string(4 * l + k + 1);
@@ -157,8 +159,8 @@ int LobsterDepthFromName(const std::string& path) {
   size_t at = path.rfind(key);
   if (at == std::string::npos) return 0;
   int depth = 0;
-  for (size_t i = at + key.size(); i < path.size() && path[i] >= '0' &&
-                                   path[i] <= '9' && depth < 100000;
+  for (size_t i = at + key.size();
+       i < path.size() && path[i] >= '0' && path[i] <= '9' && depth < 100000;
        ++i) {
     depth = depth * 10 + (path[i] - '0');
   }

@@ -52,12 +52,15 @@ void Simulator::OwnAction(Instrument* inst) {
                   ? JoinPrice(inst, side, true)
                   : Step(*inst, Best(*inst, side),
                          side * static_cast<int>(rng.Below(4)));
-    o.qty = o.order_qty = MaybeRound(
-        inst, config_.profile == Profile::kThin ? Size(inst)
-              : inst->fo()
-                  ? static_cast<int32_t>(rng.Between(3, 40))
-                  : static_cast<int32_t>(rng.Between(2, 9)) * Size(inst) / 2 +
-                        static_cast<int32_t>(rng.Between(1, 9)));
+    int32_t qty;
+    if (config_.profile == Profile::kThin)
+      qty = Size(inst);
+    else if (inst->fo())
+      qty = static_cast<int32_t>(rng.Between(3, 40));
+    else
+      qty = static_cast<int32_t>(rng.Between(2, 9)) * Size(inst) / 2 +
+            static_cast<int32_t>(rng.Between(1, 9));
+    o.qty = o.order_qty = MaybeRound(inst, qty);
     if (rng.Chance(0.05)) {
       EmitReal(inst, SHA_GUBUN_GEOBU, 1, 0, o.ord_no, side, o.price,
                o.qty, 0, 0);

@@ -26,8 +26,8 @@ int32_t Size(Rng& rng) {
         std::exp(std::log(3.0) + rng.Uniform() * std::log(100.0 / 3)));
   }
   if (u < 0.92) return 200;
-  static constexpr int32_t kTail[] = {300, 400, 500, 500, 1000, 1000, 2000,
-                                      5000};
+  static constexpr int32_t kTail[] = {300,  400,  500,  500,
+                                      1000, 1000, 2000, 5000};
   return kTail[rng.Below(8)];
 }
 

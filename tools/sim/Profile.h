@@ -42,7 +42,7 @@ int32_t Size(Rng& rng);
 // Orders a price holds when the session starts (0 leaves a gap).
 int SeedOrders(Rng& rng);
 // How many ticks behind the best price a new order joins; an own order
-// stays within the prices a quote shows.
+// stays within ten ticks of it.
 int JoinTicks(Rng& rng, bool own);
 
 }  // namespace thin

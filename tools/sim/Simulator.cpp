@@ -98,7 +98,8 @@ int32_t Simulator::Time() const {
 }
 
 int64_t Simulator::FlowTime() const {
-  const double s = static_cast<double>(HhmmssToSeconds(config_.start_time)) + now_;
+  const double s =
+      static_cast<double>(HhmmssToSeconds(config_.start_time)) + now_;
   return static_cast<int64_t>(std::llround(s * 1e9));
 }
 
@@ -205,16 +206,11 @@ void Simulator::Setup(Instrument* inst, int index) {
   for (int i = 0; i < kKeptPrices + 3; ++i) {
     for (int side : {1, -1}) {
       int32_t p = side > 0 ? ask : bid;
-      Queue* q = QueueAt(inst, side, p);
       int n = config_.profile == Profile::kThin
                   ? thin::SeedOrders(rng)
                   : static_cast<int>(rng.Between(2, 8));
-      if (n == 0) {  // a gap
-        if (side > 0)
-          inst->book.asks.erase(p);
-        else
-          inst->book.bids.erase(p);
-      }
+      if (n == 0) continue;  // a gap
+      Queue* q = QueueAt(inst, side, p);
       for (int k = 0; k < n; ++k) {
         q->push_back({next_id_++, Size(inst), 0});
         FlowAdd(*inst, side, p, q->back());
@@ -360,7 +356,8 @@ void Simulator::Cancellation(Instrument* inst) {
       // A round order is mostly cut to a round size.
       int32_t round = MaybeRound(inst, left);
       const int32_t now = round < q[at].qty ? round : left;
-      if (flow_) flow_->Cancel(inst->code, FlowTime(), q[at].id, q[at].qty - now);
+      if (flow_)
+        flow_->Cancel(inst->code, FlowTime(), q[at].id, q[at].qty - now);
       q[at].qty = now;
     } else {
       if (flow_) flow_->Delete(inst->code, FlowTime(), q[at].id);
