@@ -401,6 +401,11 @@ TEST(LobsterImport, FaultsNameTheirLine) {
        "500100,10,500000,100\n", "orderbook line 2: missing"},
       {"36000.0,1,1,100,500000,1\n", "500100,10,500000\n",
        "orderbook line 1: expected 4 columns, found 3"},
+      {"36000.0,3,1,100,0,1\n", "", "messages line 1: price out of range"},
+      {"36000.0,1,1,100,3000000000,1\n", "",
+       "messages line 1: price out of range"},
+      {"36000.0,1,1,100,500000,1\n", "3000000000,10,500000,100\n",
+       "orderbook line 1: price out of range"},
   };
   for (const Case& c : cases) {
     shacap::LobsterOptions o;

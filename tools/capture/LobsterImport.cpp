@@ -42,6 +42,15 @@ int32_t Hhmmss(int64_t ns) {
 
 int SideOf(const LobsterMessage& m) { return m.direction < 0 ? kAsk : kBid; }
 
+bool PricesFit(const LobsterBookRow& row) {
+  for (const auto* side : {&row.ask, &row.bid}) {
+    for (const shafmt::LobsterLevel& l : *side) {
+      if (l.price <= 0 || l.price > INT32_MAX) return false;
+    }
+  }
+  return true;
+}
+
 class Importer {
  public:
   Importer(const LobsterOptions& o, int depth, Writer* capture,
@@ -451,7 +460,9 @@ bool ImportLobster(std::FILE* messages, std::FILE* book,
       *error = "messages line " + std::to_string(n) + ": " + why;
       return false;
     }
-    if (m.price > INT32_MAX || m.price < -static_cast<int64_t>(INT32_MAX)) {
+    // A halt carries no price; every other event a price the book can key.
+    if (m.type != shafmt::kLobsterHalt &&
+        (m.price <= 0 || m.price > INT32_MAX)) {
       *error = "messages line " + std::to_string(n) + ": price out of range";
       return false;
     }
@@ -463,6 +474,10 @@ bool ImportLobster(std::FILE* messages, std::FILE* book,
       }
       if (!shafmt::ParseLobsterBookRow(row_line, depth, &row, &why)) {
         *error = "orderbook line " + std::to_string(n) + ": " + why;
+        return false;
+      }
+      if (!PricesFit(row)) {
+        *error = "orderbook line " + std::to_string(n) + ": price out of range";
         return false;
       }
       if (!seeded) imp.Seed(row, m);
