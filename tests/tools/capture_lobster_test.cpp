@@ -11,6 +11,7 @@
 #include "capture/LobsterImport.h"
 #include "formats/CaptureIo.h"
 #include "formats/FlowStats.h"
+#include "formats/HostLint.h"
 #include "sha.h"
 #include "sha_gubun.h"
 #include "support/TempDir.h"
@@ -196,6 +197,41 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
                                                 std::to_string(cut + 1) + ":"),
               std::string::npos)
         << bad.summary.first_difference;
+  }
+}
+
+// The AMZN sample, without a book file: a capture a host could have made
+// (no call the lint names), with own orders at every rank of the window,
+// given up beyond the depth and filled.
+TEST(LobsterImport, TheRealSampleMakesACaptureAHostCouldHaveMade) {
+  if (!HaveSamples()) GTEST_SKIP() << "no samples in " << SHA_LOBSTER_DIR;
+  const std::string messages =
+      ReadPath(std::string(SHA_LOBSTER_DIR) +
+               "/AMZN_2021-04-12_34200000_57600000_message_10.csv");
+  shacap::LobsterOptions o;
+  o.depth = 10;
+  Imported r = Import(messages, "", o);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.summary.messages, 40674u);
+  EXPECT_GT(r.summary.packets, 30000u);
+  EXPECT_GT(r.summary.own_orders, 1000u);
+  EXPECT_GT(r.summary.own_left_depth, 0u);
+  EXPECT_GT(r.summary.unknown_events, 0u);
+  shacap::HostLint lint;
+  size_t fills = 0;
+  for (const shacap::Record& rec : r.records) {
+    lint.Check(rec);
+    if (rec.kind == Kind::kReal &&
+        std::string(Event(rec).gubun) == SHA_GUBUN_CHEGYUL)
+      ++fills;
+  }
+  lint.Finish();
+  EXPECT_EQ(lint.total(), 0u);
+  EXPECT_GT(fills, 100u);
+  for (const shasim::TruthRow& t : r.truth) {
+    ASSERT_LT(t.record, r.records.size());
+    ASSERT_TRUE(shacap::IsPacket(r.records[t.record].kind)) << t.record;
+    ASSERT_GT(t.own_qty, 0);
   }
 }
 
