@@ -62,6 +62,10 @@ TEST(SimThinProfile, StatisticsAreWithinAFifthOfRealFlow) {
     EXPECT_GE(v, 0.8 * t.lo) << t.name;
     EXPECT_LE(v, 1.2 * t.hi) << t.name;
   }
+  // A profile the simulator does not know is refused with the usage.
+  EXPECT_EQ(Shell(std::string(SHA_SIM_PATH) + " --profile wide x.cap"), 2);
+  EXPECT_NE(shatest::ReadFile("err.txt").find("--profile default|thin"),
+            std::string::npos);
   // The default profile is the deep one, far outside those ranges.
   ASSERT_EQ(Shell(std::string(SHA_SIM_PATH) +
                   " --seed 11 --stocks 4 --futures 0 --seconds 600"
