@@ -15,7 +15,7 @@ import os
 import pathlib
 from ctypes import POINTER, c_char, c_char_p, c_int
 
-from . import records as R
+from . import structs as R
 from .errors import LibraryNotFoundError, MissingExportError
 
 _P = POINTER
@@ -101,6 +101,12 @@ EXPORTS = [
     ("sha_capture_error", c_char_p, []),
 ]
 
+# Exports of newer libraries than some the package loads: looked up by
+# name, and a stand-in that raises MissingExportError where missing.
+OPTIONAL = [
+    ("sha_version", _P(R.SHA_VERSION_INFO), []),
+]
+
 LIBRARY_ENV = "SHA_LIBRARY"
 
 
@@ -128,7 +134,8 @@ class _Missing:
         self._path = path
 
     def __call__(self, *args):
-        raise MissingExportError(self.__name__, self._path)
+        raise MissingExportError(self.__name__, self._path,
+                                 "an older or unfinished build")
 
     def __bool__(self):
         return False
@@ -163,6 +170,8 @@ class Library:
             if not f:
                 self.missing.append(name)
             setattr(self.fn, name, f)
+        for name, restype, argtypes in OPTIONAL:
+            setattr(self.fn, name, self._bind(name, restype, argtypes))
 
     def _bind(self, name, restype, argtypes):
         try:

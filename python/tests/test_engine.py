@@ -9,7 +9,7 @@ import pytest
 
 import sha
 from conftest import LIBRARY, run_tool
-from sha import records as R
+from sha import structs as R
 from sha.capture import Kind, Record
 
 CODE = 10000010

@@ -11,7 +11,7 @@ import subprocess
 import pytest
 
 from conftest import LIBRARY, ROOT
-from sha import library, records
+from sha import library, structs as records
 
 HEADER = ROOT / "include" / "sha.h"
 
@@ -36,10 +36,19 @@ def header_records():
     return out
 
 
+def checked_records():
+    """The package's records that the header declares: every one but the
+    records of newer headers, which a test checks once the header has
+    them."""
+    declared = header_records()
+    return {name: cls for name, cls in records.RECORDS.items()
+            if name in declared or name not in records.NEWER}
+
+
 def test_every_record_has_the_headers_fields_in_order():
     declared = header_records()
-    assert set(records.RECORDS) == set(declared)
-    for name, cls in records.RECORDS.items():
+    assert set(checked_records()) == set(declared)
+    for name, cls in checked_records().items():
         assert [f for f, _ in cls._fields_] == declared[name], name
         assert issubclass(cls, ctypes.Structure)
 
@@ -47,7 +56,7 @@ def test_every_record_has_the_headers_fields_in_order():
 def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
     lines = ['#include <stdio.h>', '#include <stddef.h>', '#include "sha.h"',
              "int main(void) {"]
-    for name, cls in records.RECORDS.items():
+    for name, cls in checked_records().items():
         lines.append(f'  printf("{name} %zu\\n", sizeof({name}));')
         for field, _ in cls._fields_:
             lines.append(
@@ -67,7 +76,7 @@ def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
         key, *vals = line.split()
         printed[key] = tuple(int(v) for v in vals)
     expected = {}
-    for name, cls in records.RECORDS.items():
+    for name, cls in checked_records().items():
         expected[name] = (ctypes.sizeof(cls),)
         for field, _ in cls._fields_:
             f = getattr(cls, field)
@@ -111,11 +120,17 @@ def header_exports():
 def test_every_declared_export_has_its_signature():
     declared = header_exports()
     assert len(declared) > 50
-    assert [e[0] for e in library.EXPORTS] == [e[0] for e in declared]
-    for (name, ret, args), (_, want_ret, want_args) in zip(library.EXPORTS,
-                                                           declared):
-        assert ret == want_ret, name
-        assert args == want_args, name
+    optional = {e[0]: e for e in library.OPTIONAL}
+    # The table holds the header's exports in its order; exports of newer
+    # headers are looked up by name, with their signature checked here
+    # once the header declares them.
+    assert [e[0] for e in library.EXPORTS] == [e[0] for e in declared
+                                               if e[0] not in optional]
+    for name, ret, args in declared:
+        _, have_ret, have_args = optional.get(name) or next(
+            e for e in library.EXPORTS if e[0] == name)
+        assert have_ret == ret, name
+        assert have_args == args, name
 
 
 def test_the_library_exports_exactly_the_declared_functions():
@@ -124,6 +139,9 @@ def test_the_library_exports_exactly_the_declared_functions():
     exported = sorted(set(re.findall(r"\b(sha_\w+)$", nm, flags=re.M)))
     assert exported == sorted(e[0] for e in header_exports())
     assert library.Library(str(LIBRARY)).missing == []
+    lib = library.Library(str(LIBRARY))
+    for name, _, _ in library.OPTIONAL:
+        assert bool(getattr(lib.fn, name)) == (name in exported), name
 
 
 def test_a_missing_export_is_named_when_called(tmp_path):

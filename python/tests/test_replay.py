@@ -108,9 +108,11 @@ def test_a_fault_ends_the_replay_after_every_record_before_it(fresh, session,
     assert run.truth_fault is None
     other, other_truth = simulate(tmp_path, "o", "--seed", 9, "--stocks", 1,
                                   "--futures", 0, "--seconds", 30)
-    run = sha.replay(cap, truth=other_truth, engine=fresh)
+    # Read softly, truth that does not belong is left off from the first
+    # row that disagrees, and the replay goes on to the end.
+    run = sha.replay(cap, truth=other_truth, engine=fresh, strict=False)
     assert "does not match the capture" in run.truth_fault
     assert run.fault is None and run.records == all_records
-    run = sha.replay(cap, truth=cap, engine=fresh)
+    run = sha.replay(cap, truth=cap, engine=fresh, strict=False)
     assert run.truth_fault == f"{cap}: line 1: not a ground-truth file"
     assert run.fault is None and run.records == all_records
