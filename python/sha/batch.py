@@ -300,6 +300,7 @@ def _print_progress(n, total, res):
 
 
 def parse_args(argv):
+    """The command's options."""
     p = argparse.ArgumentParser(
         prog="python3 -m sha.batch",
         description="Replay captures in parallel on a Dask cluster and "
@@ -422,6 +423,7 @@ def connect(args, security):
 
 
 def main(argv=None) -> int:
+    """The command: 0 when every capture replayed cleanly, 1 when a row has a fault, 2 when it could not start."""
     args = parse_args(argv)
     try:
         truths = [truth_of(c, args.truth_dir) for c in args.captures]

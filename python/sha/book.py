@@ -184,7 +184,7 @@ class Book:
         the quantity queued ahead of it at its price, its size and time,
         and whether it is a lump or an own order (own: order number).
         With date (the session's day), the entry's time also as a datetime
-        column ``at``."""
+        column ``datetime``."""
         import pandas as pd
         rows = []
         for lv in self.levels:
@@ -199,7 +199,7 @@ class Book:
         frame = pd.DataFrame(rows, columns=cols)
         frame["own"] = frame["own"].astype("Int64")
         if date is not None:
-            frame["at"] = to_datetime(frame["time"], date)
+            frame["datetime"] = to_datetime(frame["time"], date)
         return frame
 
 
@@ -294,6 +294,7 @@ class Power:
 
 
 def power_from(rec):
+    """A Power from a filled SHA_POWER."""
     items = [PowerItem(i.price, SIDES.get(i.hoga_tp), i.hoga_qty, i.power,
                        i.percent) for i in rec.power_item]
     return Power(code=rec.code, filter=rec.filter,

@@ -299,12 +299,14 @@ class Writer:
             self._f.write(_U32x2.pack(MAGIC, VERSION))
 
     def write(self, rec):
+        """Appends one Record."""
         self._start()
         self._f.write(_U32x2.pack(int(rec.kind), len(rec.payload)))
         self._f.write(rec.payload)
         self.count += 1
 
     def close(self):
+        """Ends the capture (its header alone when nothing was written)."""
         self._start()
         self._f.flush()
         if self._owned:
@@ -768,6 +770,7 @@ def text_records(source):
 
 
 def read_text(source):
+    """Every record of a text capture as a list (CaptureError at a fault)."""
     return list(text_records(source))
 
 

@@ -40,10 +40,12 @@ def integer(name: str, v: Any, lo: int = INT32[0], hi: int = INT32[1]) -> int:
 
 
 def int32(name: str, v: Any) -> int:
+    """v as an int of a 32-bit field."""
     return integer(name, v)
 
 
 def int16(name: str, v: Any) -> int:
+    """v as an int of a 16-bit field."""
     return integer(name, v, *INT16)
 
 
@@ -88,6 +90,7 @@ def account_arg(account: Account) -> bytes:
 
 
 def account_text(raw: bytes) -> str:
+    """An account's bytes as text, without the zero fill."""
     return raw[:R.ACCOUNT_LEN].rstrip(b"\0").decode("ascii", "replace")
 
 
@@ -102,6 +105,7 @@ def _is_integer(v: Any) -> bool:
 
 
 def record(value: Any, cls: type, name: str) -> Any:
+    """value, when it is a cls record (ShaTypeError otherwise)."""
     if not isinstance(value, cls):
         raise ShaTypeError(f"{name} must be a sha.structs.{cls.__name__}, "
                            f"not {type(value).__name__}")

@@ -306,8 +306,8 @@ class Engine:
                 "(made through lib.fn without Engine.note, which reset "
                 "cannot see)")
 
-    def play(self, capture, every: Optional[int] = None,
-             callback: Optional[Callable] = None):
+    def play(self, capture: Any, every: Optional[int] = None,
+             callback: Optional[Callable] = None) -> Any:
         """Feeds a capture (a path, capture bytes or Records) to the
         engine as it stands, calling callback(engine, packets) after every
         `every` packets; returns the Replay. sha.replay does the same from
@@ -699,10 +699,11 @@ class Engine:
         return out
 
     def own_orders_frame(self, account: Optional[Union[str, bytes]] = None,
-                         code: Optional[int] = None, date=None):
+                         code: Optional[int] = None, date: Any = None
+                         ) -> Any:
         """own_orders() as a pandas DataFrame, one row per order, with the
         queue estimate's columns where the library has one; with date (the
-        session's day), seq_time also as a datetime column seq_at."""
+        session's day), seq_time also as a datetime column seq_datetime."""
         from .frames import own_orders_frame
         return own_orders_frame(self.own_orders(account, code), date)
 
@@ -838,11 +839,12 @@ class Engine:
         return self._io_list(self.lib.fn.sha_io_get_jj, R.SHA_IO_JJ_LIST,
                              code, filter, handle)
 
-    def flows_frame(self, code: int, filter: int, handle: int, date=None):
+    def flows_frame(self, code: int, filter: int, handle: int,
+                    date: Any = None) -> Any:
         """The watch's large new orders, cancellations and amendments as
         one pandas DataFrame, newest first within each kind (kind "new",
         "cancel", "amend"); None when there is no watch. With date (the
-        session's day) the times also as a datetime column ``at``."""
+        session's day) the times also as a datetime column ``datetime``."""
         from .frames import flows_frame
         with self._lock:
             new = self.io_new(code, filter, handle)

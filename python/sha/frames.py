@@ -39,7 +39,7 @@ def own_orders_frame(orders: List[Any], date: Any = None):
         frame[col] = frame[col].astype("Int64")
     frame["in_lump"] = frame["in_lump"].astype(bool)
     if date is not None:
-        frame["seq_at"] = to_datetime(frame["seq_time"], date)
+        frame["seq_datetime"] = to_datetime(frame["seq_time"], date)
     return frame
 
 
@@ -61,5 +61,5 @@ def flows_frame(code: int, new, cancel, amend, date: Any = None):
     for col in ("code", "time", "price", "level", "qty", "seq"):
         frame[col] = frame[col].astype("int64")
     if date is not None:
-        frame["at"] = to_datetime(frame["time"], date)
+        frame["datetime"] = to_datetime(frame["time"], date)
     return frame

@@ -79,6 +79,7 @@ class Accuracy:
         self.in_range = 0
 
     def add(self, ok: bool, estimate: float, truth: float) -> None:
+        """One sample: ok when the estimator had an answer."""
         self.samples += 1
         if not ok:
             return
@@ -91,11 +92,13 @@ class Accuracy:
 
     def add_ranged(self, ok: bool, estimate: float, low: float, high: float,
                    truth: float) -> None:
+        """One sample of an estimator with a range [low, high]."""
         self.add(ok, estimate, truth)
         if ok and low <= truth <= high:
             self.in_range += 1
 
     def merge(self, other: "Accuracy") -> None:
+        """Adds another Accuracy's counts to these."""
         self.samples += other.samples
         self.located += other.located
         self.abs_error += other.abs_error
@@ -129,6 +132,7 @@ class Accuracy:
                 if self.ranged and self.samples else _NAN)
 
     def as_dict(self) -> Dict[str, Any]:
+        """The counts as plain values."""
         return {"samples": self.samples, "located": self.located,
                 "abs_error": self.abs_error,
                 "signed_error": self.signed_error, "within": self.within,
@@ -305,7 +309,7 @@ class Replay:
         level class, each estimator's quantity ahead (NaN where it had no
         position) and the estimate's 10-90% range (estimate_low,
         estimate_high) with its lump flag; ``seconds`` since midnight,
-        and with date (else the replay's) the time as a datetime ``at``."""
+        and with date (else the replay's) the time as a datetime ``datetime``."""
         import pandas as pd
         frame = pd.DataFrame(self._samples, columns=SAMPLE_COLUMNS)
         frame["level_class"] = pd.Categorical(frame["level_class"],
@@ -315,7 +319,7 @@ class Replay:
         frame["seconds"] = _seconds(frame["time"])
         date = self.date if date is None else date
         if date is not None:
-            frame["at"] = to_datetime(frame["time"], date)
+            frame["datetime"] = to_datetime(frame["time"], date)
         return frame
 
     def __repr__(self) -> str:

@@ -18,12 +18,12 @@ def hhmmss_text(t: int) -> str:
     return f"{t // 10000:02d}:{t // 100 % 100:02d}:{t % 100:02d}"
 
 
-def seconds(t):
+def seconds(t: Any) -> Any:
     """Seconds since midnight of HHMMSS integers (an int or a Series)."""
     return t // 10000 * 3600 + t // 100 % 100 * 60 + t % 100
 
 
-def to_datetime(t, date: Any):
+def to_datetime(t: Any, date: Any) -> Any:
     """HHMMSS integers (an int or a Series) on the given day, as
     pandas timestamps (a Timestamp or a datetime64 Series); 0 or negative
     times, which mean "none", become NaT."""
