@@ -57,11 +57,29 @@ DEFAULT_STARTUP_TIMEOUT = 60.0
 
 
 def replay_task(capture: str, truth: Optional[str] = None,
-                library: Optional[str] = None) -> dict:
+                library: Optional[str] = None, retries: int = 0) -> dict:
     """Replays one capture in this process's engine; the rows of its
     instruments and its counts, as plain values. A capture that is not
     one, or names no instrument before its fault, still gives one row: the
-    capture with its fault."""
+    capture with its fault.
+
+    The task never raises: an error is tried again up to `retries` times
+    and then becomes the fault of its row. (Debian's distributed cannot
+    always hand a task's traceback back to the client, whose future then
+    never completes: a failure kept inside the result cannot go astray.)"""
+    for attempt in range(retries + 1):
+        try:
+            return _replay_task(capture, truth, library)
+        except Exception as e:  # the row reports it
+            failure = e
+    text = str(failure).strip().splitlines()
+    tries = f" ({retries + 1} tries)" if retries else ""
+    return fault_result(capture, f"task failed{tries}: "
+                        f"{type(failure).__name__}: "
+                        f"{text[0] if text else ''}".rstrip(": "))
+
+
+def _replay_task(capture, truth, library):
     from .engine import Engine
     from .replay import replay
     run = replay(capture, truth=truth, engine=Engine(library), samples=False,
@@ -205,8 +223,9 @@ def submit(client, captures: Sequence[str], truths, library=None,
     order = sorted(range(len(captures)), key=lambda i: -_size(captures[i]))
     futures = client.map(this.replay_task, [captures[i] for i in order],
                          [truths[i] for i in order],
-                         [library] * len(captures), pure=False,
-                         retries=retries, key=[keys[i] for i in order])
+                         [library] * len(captures),
+                         [retries] * len(captures), pure=False,
+                         key=[keys[i] for i in order])
     by_key = {f.key: f for f in futures}
     return [by_key[k] for k in keys]
 
@@ -285,9 +304,9 @@ def run(client, captures: Sequence[str], truths, library=None,
         timeout: Optional[float] = None):
     """Replays the captures on the client's cluster; the gathered table.
     A task whose worker dies is run again elsewhere (the scheduler's
-    allowed-failures), one that raises up to `retries` times more; one
-    that still fails, or is not done within timeout seconds, is a fault
-    row."""
+    allowed-failures), one that raises is tried up to `retries` times
+    more in its worker; one that still fails, or is not done within
+    timeout seconds, is a fault row."""
     return gather(submit(client, captures, truths, library, retries),
                   progress, timeout, captures)
 
