@@ -454,6 +454,31 @@ class Engine:
         return r
 
     @_locked
+    def code_conv_strict(self, text: Union[str, bytes],
+                         kind: Union[str, bytes]) -> int:
+        """Like code_conv, reading only len(text) bytes and refusing a text
+        that is not a well-formed code of its kind (RefusedError).
+        MissingExportError for a library without sha_code_conv_strict."""
+        if isinstance(text, str):
+            text = text.encode("ascii")
+        if isinstance(kind, str):
+            kind = kind.encode("ascii")
+        if not isinstance(text, bytes) or not isinstance(kind, bytes) or \
+                len(kind) != 1:
+            raise ShaTypeError("code_conv_strict(text, kind): text str or "
+                               "bytes, kind one character")
+        f = self.lib.fn.sha_code_conv_strict
+        if not f:
+            raise MissingExportError("sha_code_conv_strict", self.path,
+                                     "a library older than the strict "
+                                     "conversion")
+        r = f(text, len(text), kind)
+        if r == -1:
+            raise RefusedError(f"code text {text!r} of kind {kind!r} is not "
+                               "a well-formed code")
+        return r
+
+    @_locked
     def set_debug(self, code: int, flag: bool) -> None:
         """Switches the engine's log and the module's log of code."""
         self.lib.fn.sha_set_debug(int32("code", code), int(bool(flag)))

@@ -104,6 +104,7 @@ EXPORTS = [
 # Exports of newer libraries than some the package loads: looked up by
 # name, and a stand-in that raises MissingExportError where missing.
 OPTIONAL = [
+    ("sha_code_conv_strict", c_int, [c_char_p, c_int, c_char]),
     ("sha_version", _P(R.SHA_VERSION_INFO), []),
 ]
 

@@ -371,7 +371,7 @@ class SHA_QUEUE_ESTIMATE(_Record):
         ("orders_ahead", c_double),
         ("back_share", c_double),
         ("evidence", c_int32),
-        ("reserved", c_int32),
+        ("flags", c_int32),  # SHA_QUEUE_ESTIMATE_* bits; 0 before them
     ]
 
 
@@ -384,10 +384,11 @@ class SHA_VERSION_INFO(_Record):
     ]
 
 
-# The queue estimate's flags: the record's last field (named reserved in
-# libraries before the flags), and its bits.
-ESTIMATE_FLAGS_FIELD = "reserved"
-QUEUE_IN_LUMP = 0x1  # presumed inside a lump
+# The queue estimate's flags: the record's last field (reserved, and 0,
+# in libraries before the flags), and its bits.
+ESTIMATE_FLAGS_FIELD = "flags"
+SHA_QUEUE_ESTIMATE_IN_LUMP = 0x1  # presumed inside a lump
+QUEUE_IN_LUMP = SHA_QUEUE_ESTIMATE_IN_LUMP
 
 # Records of newer headers than some libraries the package loads: read
 # only when the library has the export that returns them.

@@ -338,7 +338,11 @@ def test_a_task_that_keeps_killing_its_worker_is_a_fault_row(
                         "--workers", "2", "--out", str(out)],
                        capture_output=True, text=True, env=env, timeout=240)
     assert r.returncode == 1, r.stderr
-    assert "Traceback" not in r.stderr and "KilledWorker" in r.stderr
+    # Named in one line; not a KilledWorker raised out of the command
+    # (distributed may still log the closed connections of the dead).
+    assert f"sha.batch: {poison}: its worker died on every try" in r.stderr
+    assert "distributed.scheduler.KilledWorker:" not in r.stderr
+    assert "Error" not in r.stderr.strip().splitlines()[-1]
     table = batch.read_table(out)
     bad = table[table.capture == str(poison)]
     assert len(bad) == 1 and bad.code.isna().all()

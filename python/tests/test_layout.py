@@ -36,6 +36,21 @@ def header_records():
     return out
 
 
+# Fields the package knows by a newer header's name, and the name an older
+# header gives the same bytes.
+FORMER = {("SHA_QUEUE_ESTIMATE", "flags"): "reserved"}
+
+
+def header_name(record, field, declared):
+    """The header's name of a record's field (its former name where the
+    header is older than the package)."""
+    former = FORMER.get((record, field))
+    if former and field not in declared[record] and former in \
+            declared[record]:
+        return former
+    return field
+
+
 def checked_records():
     """The package's records that the header declares: every one but the
     records of newer headers, which a test checks once the header has
@@ -49,19 +64,22 @@ def test_every_record_has_the_headers_fields_in_order():
     declared = header_records()
     assert set(checked_records()) == set(declared)
     for name, cls in checked_records().items():
-        assert [f for f, _ in cls._fields_] == declared[name], name
+        assert [header_name(name, f, declared) for f, _ in cls._fields_] \
+            == declared[name], name
         assert issubclass(cls, ctypes.Structure)
 
 
 def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
     lines = ['#include <stdio.h>', '#include <stddef.h>', '#include "sha.h"',
              "int main(void) {"]
+    declared = header_records()
     for name, cls in checked_records().items():
         lines.append(f'  printf("{name} %zu\\n", sizeof({name}));')
         for field, _ in cls._fields_:
+            c = header_name(name, field, declared)
             lines.append(
                 f'  printf("{name}.{field} %zu %zu\\n", '
-                f'offsetof({name}, {field}), sizeof((({name}*)0)->{field}));')
+                f'offsetof({name}, {c}), sizeof((({name}*)0)->{c}));')
     lines += ["  return 0;", "}"]
     src = tmp_path / "layout_probe.c"
     src.write_text("\n".join(lines) + "\n")
@@ -88,7 +106,8 @@ def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
 
 def _ctype(text):
     """The ctypes type of a C type in the header."""
-    t = text.replace("const ", "").replace("struct ", "").strip()
+    t = text.replace("const ", "").replace("struct ", "").replace(
+        "SHA_CALLCONV", "").strip()
     stars = t.count("*")
     base = t.replace("*", "").strip()
     if base == "void" and stars == 0:
