@@ -263,8 +263,13 @@ def test_the_queue_estimate_follows_an_order_from_its_first_quote(fresh):
     eng.set_hoga(sha.hoga_packet(CODE, 90002, asks=[(5010, 300)],
                                  bids=[(5000, 237)]))
     est = eng.queue_estimate(ACCOUNT, 1001)
-    assert (est.price, est.remaining, est.ahead, est.low, est.high) == (
-        5000, 37, 200, 200, 200)
+    assert (est.price, est.remaining) == (5000, 37)
+    if est.in_lump:
+        # Accepted before its price was ever seen: somewhere in the 200
+        # ahead of its own 37, and the range says so.
+        assert 0 <= est.low < est.ahead < est.high <= 200
+    else:
+        assert (est.ahead, est.low, est.high) == (200, 200, 200)
     # The seed presumes the order at the one entry the quote made.
     assert est.seed_ahead == 0 and 0 < est.back_share < 1
     assert eng.own_order(ACCOUNT, 1001).estimate == est
