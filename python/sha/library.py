@@ -99,14 +99,14 @@ EXPORTS = [
     ("sha_capture_start", c_int, [c_char_p]),
     ("sha_capture_stop", c_int, []),
     ("sha_capture_error", c_char_p, []),
-]
-
-# Exports of newer libraries than some the package loads: looked up by
-# name, and a stand-in that raises MissingExportError where missing.
-OPTIONAL = [
     ("sha_code_conv_strict", c_int, [c_char_p, c_int, c_char]),
     ("sha_version", _P(R.SHA_VERSION_INFO), []),
 ]
+
+# Exports of newer libraries than some the package loads (and newer
+# headers than some it is built beside): a library without them is not
+# incomplete, and their stand-in raises MissingExportError saying so.
+OPTIONAL = {"sha_code_conv_strict", "sha_version"}
 
 LIBRARY_ENV = "SHA_LIBRARY"
 
@@ -168,11 +168,9 @@ class Library:
         self.missing = []
         for name, restype, argtypes in EXPORTS:
             f = self._bind(name, restype, argtypes)
-            if not f:
+            if not f and name not in OPTIONAL:
                 self.missing.append(name)
             setattr(self.fn, name, f)
-        for name, restype, argtypes in OPTIONAL:
-            setattr(self.fn, name, self._bind(name, restype, argtypes))
 
     def _bind(self, name, restype, argtypes):
         try:

@@ -8,10 +8,8 @@ so, never a guess.
 
 from __future__ import annotations
 
-import ctypes
 from typing import NamedTuple
 
-from . import structs as R
 from .errors import MissingExportError
 
 EXPORT = "sha_version"
@@ -35,7 +33,7 @@ class LibraryVersion(NamedTuple):
 
 def read_version(lib) -> LibraryVersion:
     """The version record of a loaded Library."""
-    f = lib.optional(EXPORT, ctypes.POINTER(R.SHA_VERSION_INFO), [])
+    f = lib.fn.sha_version
     if not f:
         raise MissingExportError(
             EXPORT, lib.path, "this library is older than the version "

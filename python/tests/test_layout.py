@@ -139,17 +139,15 @@ def header_exports():
 def test_every_declared_export_has_its_signature():
     declared = header_exports()
     assert len(declared) > 50
-    optional = {e[0]: e for e in library.OPTIONAL}
-    # The table holds the header's exports in its order; exports of newer
-    # headers are looked up by name, with their signature checked here
-    # once the header declares them.
-    assert [e[0] for e in library.EXPORTS] == [e[0] for e in declared
-                                               if e[0] not in optional]
-    for name, ret, args in declared:
-        _, have_ret, have_args = optional.get(name) or next(
-            e for e in library.EXPORTS if e[0] == name)
-        assert have_ret == ret, name
-        assert have_args == args, name
+    names = {e[0] for e in declared}
+    # The table holds the header's exports in its order; the exports of
+    # newer headers may be missing from an older one.
+    have = [e for e in library.EXPORTS
+            if e[0] in names or e[0] not in library.OPTIONAL]
+    assert [e[0] for e in have] == [e[0] for e in declared]
+    for (name, ret, args), (_, want_ret, want_args) in zip(have, declared):
+        assert ret == want_ret, name
+        assert args == want_args, name
 
 
 def test_the_library_exports_exactly_the_declared_functions():
@@ -159,7 +157,7 @@ def test_the_library_exports_exactly_the_declared_functions():
     assert exported == sorted(e[0] for e in header_exports())
     assert library.Library(str(LIBRARY)).missing == []
     lib = library.Library(str(LIBRARY))
-    for name, _, _ in library.OPTIONAL:
+    for name in library.OPTIONAL:
         assert bool(getattr(lib.fn, name)) == (name in exported), name
 
 
