@@ -2,6 +2,7 @@
 
     python3 -m sha.batch CAPTURES... [--truth-dir D] [--scheduler ADDRESS]
                          [--workers N] [--out table.csv]
+                         [--startup-timeout S] [--timeout S]
 
 Each capture is one task: a worker process replays it into its engine and
 returns, per instrument, the packets and each estimator's accuracy. The
@@ -18,35 +19,75 @@ Without --scheduler a LocalCluster is started on this machine, listening
 on the loopback address only. A Dask scheduler runs whatever task it is
 sent: one that others can reach must use TLS (--tls-ca-file, --tls-cert,
 --tls-key, or the dask configuration's distributed.comm.tls settings).
+A task that cannot finish (its worker died too often, it raised on every
+try, the overall --timeout passed) becomes a row with its fault, and the
+table and the CSV are still written; the command then exits with 1. A
+cluster that has no worker within --startup-timeout ends the command with
+a message instead of waiting for ever. read_table() reads the CSV back
+with the columns' types (the fault columns stay text).
+
 docs/batch.md has the rest.
 """
+
+from __future__ import annotations
 
 import argparse
 import ipaddress
 import math
 import os
 import sys
+import threading
 import time
 import urllib.parse
 import uuid
+from typing import Any, Callable, List, Optional, Sequence
 
+from .errors import BatchError, ShaValueError
+
+_ESTIMATORS = ("engine", "risk_averse", "probabilistic", "estimate")
 COLUMNS = (["capture", "code", "market", "packets", "packets_per_s",
             "samples"] +
-           [f"{e}_{m}" for e in ("engine", "risk_averse", "probabilistic")
+           [f"{e}_{m}" for e in _ESTIMATORS
             for m in ("located", "mae", "within_10pct")] +
-           ["fault", "truth_fault"])
+           ["estimate_in_range", "fault", "truth_fault"])
+TEXT_COLUMNS = ["capture", "market", "fault", "truth_fault"]
 # Columns that depend on the machine and its load, not on the replay.
 TIMING_COLUMNS = ["packets_per_s"]
+DEFAULT_STARTUP_TIMEOUT = 60.0
 
 
-def replay_task(capture, truth=None, library=None):
+def replay_task(capture: str, truth: Optional[str] = None,
+                library: Optional[str] = None, retries: int = 0) -> dict:
     """Replays one capture in this process's engine; the rows of its
-    instruments and its counts, as plain values."""
+    instruments and its counts, as plain values. A capture that is not
+    one, or names no instrument before its fault, still gives one row: the
+    capture with its fault.
+
+    The task never raises: an error is tried again up to `retries` times
+    and then becomes the fault of its row. (Debian's distributed cannot
+    always hand a task's traceback back to the client, whose future then
+    never completes: a failure kept inside the result cannot go astray.)"""
+    for attempt in range(retries + 1):
+        try:
+            return _replay_task(capture, truth, library)
+        except Exception as e:  # the row reports it
+            failure = e
+    text = str(failure).strip().splitlines()
+    tries = f" ({retries + 1} tries)" if retries else ""
+    return fault_result(capture, f"task failed{tries}: "
+                        f"{type(failure).__name__}: "
+                        f"{text[0] if text else ''}".rstrip(": "))
+
+
+def _replay_task(capture, truth, library):
     from .engine import Engine
     from .replay import replay
-    run = replay(capture, truth=truth, engine=Engine(library), samples=False)
+    run = replay(capture, truth=truth, engine=Engine(library), samples=False,
+                 strict=False)
     rate = run.packets_per_s
     rows = sorted(run.rows(), key=lambda r: r["code"])
+    if not rows and (run.fault or run.truth_fault):
+        rows = [{"code": None, "market": "", "packets": 0, "samples": 0}]
     for r in rows:
         r["capture"] = str(capture)
         r["packets_per_s"] = rate
@@ -57,14 +98,47 @@ def replay_task(capture, truth=None, library=None):
             "fault": run.fault, "rows": rows, "pid": os.getpid()}
 
 
-def make_table(results):
-    """The gathered table of task results, in the order given."""
+def fault_result(capture: str, fault: str) -> dict:
+    """The result of a task that could not finish: one row, its fault."""
+    return {"capture": str(capture), "records": 0, "packets": 0,
+            "seconds": 0.0, "fault": fault, "pid": None,
+            "rows": [{"capture": str(capture), "code": None, "market": "",
+                      "packets": 0, "samples": 0, "fault": fault,
+                      "truth_fault": ""}]}
+
+
+def make_table(results: Sequence[dict]):
+    """The gathered table of task results, in the order given. code is a
+    nullable integer (missing on a fault row without an instrument); the
+    text columns are text, "" where empty."""
     import pandas as pd
     rows = [r for res in results for r in res["rows"]]
-    return pd.DataFrame(rows, columns=COLUMNS)
+    return _typed(pd.DataFrame(rows, columns=COLUMNS))
 
 
-def sequential(captures, truths=None, library=None):
+def _typed(table):
+    table["code"] = table["code"].astype("Int64")
+    for col in TEXT_COLUMNS:
+        table[col] = table[col].fillna("").astype(str)
+    for col in COLUMNS:
+        if col.endswith("_located") or col in ("packets", "samples"):
+            table[col] = table[col].fillna(0).astype("int64")
+    return table
+
+
+def read_table(path: str):
+    """A table the command wrote (--out), with its columns' types: the
+    fault columns read back as text ("" where there was none), not NaN."""
+    import pandas as pd
+    table = pd.read_csv(path, dtype={c: str for c in TEXT_COLUMNS},
+                        keep_default_na=False,
+                        na_values={c: [""] for c in COLUMNS
+                                   if c not in TEXT_COLUMNS})
+    return _typed(table)
+
+
+def sequential(captures: Sequence[str], truths=None,
+               library: Optional[str] = None):
     """The table of replaying the captures one after another in this
     process: what a cluster must give too."""
     truths = truths or [None] * len(captures)
@@ -72,7 +146,7 @@ def sequential(captures, truths=None, library=None):
                        for c, t in zip(captures, truths)])
 
 
-def truth_of(capture, truth_dir):
+def truth_of(capture: str, truth_dir: Optional[str]) -> Optional[str]:
     """The ground truth of a capture: STEM.truth in truth_dir (required
     there when truth_dir is given), else beside the capture if present."""
     stem = os.path.splitext(os.path.basename(capture))[0]
@@ -93,7 +167,7 @@ def security_from(ca_file=None, cert=None, key=None, cluster=False):
     from distributed.security import Security
     if ca_file or cert or key:
         if not (ca_file and cert and key):
-            raise ValueError("TLS needs --tls-ca-file, --tls-cert and "
+            raise ShaValueError("TLS needs --tls-ca-file, --tls-cert and "
                              "--tls-key together")
         roles = ("client", "scheduler", "worker") if cluster else ("client",)
         kwargs = {}
@@ -105,7 +179,9 @@ def security_from(ca_file=None, cert=None, key=None, cluster=False):
     return Security()
 
 
-def is_loopback(address):
+def is_loopback(address: str) -> bool:
+    """Whether address (with or without its scheme) names this machine's
+    loopback interface."""
     host = urllib.parse.urlsplit(address if "://" in address
                                  else "tcp://" + address).hostname
     if host in (None, "localhost"):
@@ -116,7 +192,7 @@ def is_loopback(address):
         return False
 
 
-def local_cluster(workers, security=None):
+def local_cluster(workers: int, security=None):
     """A LocalCluster of worker processes with one thread each, listening
     on the loopback address only: the scheduler, the nannies, the workers
     and the small web servers every one of them starts (which would take
@@ -133,7 +209,8 @@ def local_cluster(workers, security=None):
                         silence_logs=40, **kwargs)
 
 
-def submit(client, captures, truths, library=None, retries=2):
+def submit(client, captures: Sequence[str], truths, library=None,
+           retries: int = 2) -> list:
     """Sends one replay task per capture to the client's cluster; their
     futures, in the order of the captures. The largest captures go first,
     so that the last tasks to finish are short ones."""
@@ -146,8 +223,9 @@ def submit(client, captures, truths, library=None, retries=2):
     order = sorted(range(len(captures)), key=lambda i: -_size(captures[i]))
     futures = client.map(this.replay_task, [captures[i] for i in order],
                          [truths[i] for i in order],
-                         [library] * len(captures), pure=False,
-                         retries=retries, key=[keys[i] for i in order])
+                         [library] * len(captures),
+                         [retries] * len(captures), pure=False,
+                         key=[keys[i] for i in order])
     by_key = {f.key: f for f in futures}
     return [by_key[k] for k in keys]
 
@@ -159,26 +237,78 @@ def _size(path):
         return 0
 
 
-def gather(futures, progress=None):
+def gather(futures: list, progress: Optional[Callable] = None,
+           timeout: Optional[float] = None, captures=None):
     """The table of submitted tasks, in the order they were submitted,
-    gathered as they finish."""
-    from distributed import as_completed
+    gathered as they finish. A task that failed for good (its worker died
+    more often than the scheduler allows, or it raised on every try)
+    gives a fault row; so does every task not finished within timeout
+    seconds, which is then cancelled."""
+    from distributed import wait
     order = {f.key: i for i, f in enumerate(futures)}
+    names = list(captures) if captures is not None else [
+        _capture_of(f.key) for f in futures]
     results = [None] * len(futures)
-    for n, fut in enumerate(as_completed(futures), 1):
-        res = fut.result()
-        results[order[fut.key]] = res
+    deadline = None if timeout is None else time.monotonic() + timeout
+    pending = set(futures)
+    n = 0
+    while pending:
+        left = None if deadline is None else deadline - time.monotonic()
+        if left is not None and left <= 0:
+            break
+        try:
+            done, pending = wait(list(pending), timeout=left,
+                                 return_when="FIRST_COMPLETED")
+        except TimeoutError:
+            break
+        pending = set(pending)
+        for fut in sorted(done, key=lambda f: order[f.key]):
+            n += 1
+            i = order[fut.key]
+            if fut.status == "finished":
+                res = fut.result()
+            else:
+                res = fault_result(names[i], _failure(fut.exception()))
+            results[i] = res
+            if progress:
+                progress(n, len(futures), res)
+    late = [f for f in futures if results[order[f.key]] is None]
+    for f in late:
+        f.cancel()
+        i = order[f.key]
+        results[i] = fault_result(
+            names[i], f"not finished within the timeout of {timeout:g} s")
         if progress:
-            progress(n, len(futures), res)
+            n += 1
+            progress(n, len(futures), results[i])
     return make_table(results)
 
 
-def run(client, captures, truths, library=None, retries=2, progress=None):
+def _failure(exc: BaseException) -> str:
+    """A task's failure in one line."""
+    name = type(exc).__name__
+    if name == "KilledWorker":
+        return ("its worker died on every try (KilledWorker: the scheduler "
+                "gave up after distributed.scheduler.allowed-failures "
+                "deaths)")
+    text = str(exc).strip().splitlines()
+    return f"task failed: {name}: {text[0] if text else ''}".rstrip(": ")
+
+
+def _capture_of(key: str) -> str:
+    return str(key)
+
+
+def run(client, captures: Sequence[str], truths, library=None,
+        retries: int = 2, progress: Optional[Callable] = None,
+        timeout: Optional[float] = None):
     """Replays the captures on the client's cluster; the gathered table.
     A task whose worker dies is run again elsewhere (the scheduler's
-    allowed-failures), one that raises up to `retries` times more."""
+    allowed-failures), one that raises is tried up to `retries` times
+    more in its worker; one that still fails, or is not done within
+    timeout seconds, is a fault row."""
     return gather(submit(client, captures, truths, library, retries),
-                  progress)
+                  progress, timeout, captures)
 
 
 def _print_progress(n, total, res):
@@ -189,6 +319,7 @@ def _print_progress(n, total, res):
 
 
 def parse_args(argv):
+    """The command's options."""
     p = argparse.ArgumentParser(
         prog="python3 -m sha.batch",
         description="Replay captures in parallel on a Dask cluster and "
@@ -214,14 +345,105 @@ def parse_args(argv):
     p.add_argument("--tls-cert", metavar="FILE",
                    help="this client's certificate")
     p.add_argument("--tls-key", metavar="FILE")
+    p.add_argument("--startup-timeout", type=float, metavar="S",
+                   default=DEFAULT_STARTUP_TIMEOUT,
+                   help="give up when the cluster has no worker (or not "
+                        "the --workers asked for) after S seconds "
+                        f"({DEFAULT_STARTUP_TIMEOUT:g})")
+    p.add_argument("--timeout", type=float, metavar="S",
+                   help="tasks not finished S seconds after they were sent "
+                        "become fault rows (default: no limit)")
     p.add_argument("--quiet", action="store_true",
                    help="no progress lines on stderr")
     return p.parse_args(argv)
 
 
-def main(argv=None):
-    args = parse_args(argv)
+def _tls_message(address: str, exc: BaseException) -> Optional[str]:
+    """One line for a TLS mismatch between this client and a scheduler,
+    or None for another error."""
+    text = f"{type(exc).__name__}: {exc}"
+    if "ssl_context" in text or "TLS expects" in text:
+        return (f"{address} speaks TLS and this client has no certificate: "
+                "give --tls-ca-file, --tls-cert and --tls-key (or set "
+                "distributed.comm.tls in the dask configuration)")
+    if "SSL" in text or "CERTIFICATE" in text.upper():
+        return (f"TLS with {address} failed ({text.splitlines()[0]}): check "
+                "that the certificate is signed by the scheduler's CA and "
+                "names this host")
+    return None
+
+
+def start_local_cluster(workers: int, security, timeout: float):
+    """A local cluster whose workers have joined within timeout seconds.
+    Raises BatchError otherwise (workers that die while starting would
+    keep the cluster starting for ever), after stopping what it started."""
+    made = {}
+
+    def start():
+        try:
+            made["cluster"] = local_cluster(workers, security)
+        except BaseException as e:  # handed to the waiting thread
+            made["error"] = e
+    t = threading.Thread(target=start, daemon=True)
+    t.start()
+    t.join(timeout)
+    if t.is_alive() or "error" in made:
+        _stop_children()
+        why = (f"{type(made['error']).__name__}: {made['error']}"
+               if "error" in made else "still starting")
+        raise BatchError(
+            f"the local cluster did not start within {timeout:g} s ({why}); "
+            "workers that die while starting (a broken preload, no memory, "
+            "the library failing to load) are the usual cause")
+    return made["cluster"]
+
+
+def _stop_children():
+    """Ends the processes this process started (the local cluster's
+    nannies and workers), by their ids."""
+    try:
+        import psutil
+    except ImportError:
+        return
+    for child in psutil.Process().children(recursive=True):
+        try:
+            child.kill()
+        except psutil.Error:
+            pass
+
+
+def connect(args, security):
+    """(client, cluster or None) for the command's options; BatchError
+    with one line when no cluster can serve within the start-up time."""
     from distributed import Client
+    timeout = args.startup_timeout
+    if args.scheduler:
+        try:
+            client = Client(args.scheduler, security=security,
+                            timeout=timeout)
+        except Exception as e:
+            raise BatchError(_tls_message(args.scheduler, e) or
+                             f"cannot reach the scheduler {args.scheduler} "
+                             f"within {timeout:g} s: {type(e).__name__}: "
+                             f"{e}") from None
+        if args.workers:
+            try:
+                client.wait_for_workers(args.workers, timeout=timeout)
+            except Exception:
+                have = len(client.scheduler_info()["workers"])
+                client.close()
+                raise BatchError(
+                    f"{args.scheduler} has {have} of the {args.workers} "
+                    f"workers asked for after {timeout:g} s") from None
+        return client, None
+    workers = args.workers or min(os.cpu_count() or 1, len(args.captures))
+    cluster = start_local_cluster(max(1, workers), security, timeout)
+    return Client(cluster), cluster
+
+
+def main(argv=None) -> int:
+    """The command: 0 when every capture replayed cleanly, 1 when a row has a fault, 2 when it could not start."""
+    args = parse_args(argv)
     try:
         truths = [truth_of(c, args.truth_dir) for c in args.captures]
         security = security_from(args.tls_ca_file, args.tls_cert,
@@ -233,21 +455,16 @@ def main(argv=None):
         if not os.path.exists(c):
             print(f"sha.batch: no capture {c}", file=sys.stderr)
             return 2
-    cluster = None
-    if args.scheduler:
-        if not args.scheduler.startswith("tls://") and \
-                not is_loopback(args.scheduler):
-            print(f"sha.batch: warning: {args.scheduler} is reached without "
-                  "TLS; anyone who can reach that scheduler can run code on "
-                  "its workers", file=sys.stderr)
-        client = Client(args.scheduler, security=security)
-        if args.workers:
-            client.wait_for_workers(args.workers)
-    else:
-        workers = args.workers or min(os.cpu_count() or 1,
-                                      len(args.captures))
-        cluster = local_cluster(max(1, workers), security)
-        client = Client(cluster)
+    if args.scheduler and not args.scheduler.startswith("tls://") and \
+            not is_loopback(args.scheduler):
+        print(f"sha.batch: warning: {args.scheduler} is reached without "
+              "TLS; anyone who can reach that scheduler can run code on "
+              "its workers", file=sys.stderr)
+    try:
+        client, cluster = connect(args, security)
+    except BatchError as e:
+        print(f"sha.batch: {e}", file=sys.stderr)
+        return 2
     try:
         info = client.scheduler_info()
         if not args.quiet:
@@ -261,7 +478,8 @@ def main(argv=None):
                   "each process", file=sys.stderr)
         start = time.perf_counter()
         table = run(client, list(args.captures), truths, args.lib,
-                    args.retries, None if args.quiet else _print_progress)
+                    args.retries, None if args.quiet else _print_progress,
+                    args.timeout)
         secs = time.perf_counter() - start
     finally:
         client.close()
@@ -273,11 +491,14 @@ def main(argv=None):
     with pd.option_context("display.width", 200, "display.max_columns", 30):
         print(table.drop(columns=["fault", "truth_fault"]).to_string(
             index=False))
+    faults = table[table["fault"] != ""]
+    for cap, fault in dict(zip(faults["capture"], faults["fault"])).items():
+        print(f"sha.batch: {cap}: {fault}", file=sys.stderr)
     if not args.quiet:
         packets = int(table["packets"].sum()) if len(table) else 0
         print(f"{len(args.captures)} captures, {packets} packets in "
               f"{secs:.2f} s", file=sys.stderr)
-    return 1 if (table["fault"] != "").any() else 0
+    return 1 if len(faults) else 0
 
 
 if __name__ == "__main__":

@@ -5,12 +5,16 @@ goes with the module, so nothing here points into the library: a Book or
 an OwnOrder is a copy taken at one moment.
 """
 
+from __future__ import annotations
+
 import ctypes
 import dataclasses
+import html
 import struct
-from typing import List, Optional
+from typing import Any, List, Optional, Tuple
 
-from . import records as R
+from . import structs as R
+from .times import hhmmss_text, to_datetime
 
 ASK, BID = "ask", "bid"
 SIDES = {1: ASK, -1: BID}
@@ -56,10 +60,17 @@ class Level:
     slot: int                # index in the engine's 30-level table
 
     @property
-    def count(self):
+    def count(self) -> int:
+        """How many queue entries the level holds."""
         return len(self.entries)
 
-    def ahead_of(self, ord_no):
+    def __repr__(self) -> str:
+        own = [f"#{e.own}" for e in self.entries if e.own is not None]
+        return (f"Level({self.side or '-'} {self.price}: shown {self.shown}, "
+                f"model {self.total} in {self.count} entries"
+                + (f", own {' '.join(own)}" if own else "") + ")")
+
+    def ahead_of(self, ord_no: int) -> Optional[Tuple[int, int]]:
         """Quantity and entries ahead of an own order at this level, or
         None when it is not linked here."""
         qty = 0
@@ -112,6 +123,38 @@ class Book:
     levels: List[Level]
     quote: List[tuple]
 
+    def __repr__(self) -> str:
+        asks = sum(1 for lv in self.levels if lv.side == ASK)
+        bids = sum(1 for lv in self.levels if lv.side == BID)
+        entries = sum(lv.count for lv in self.levels)
+        return (f"<Book {self.code} at {hhmmss_text(self.time)}: "
+                f"{len(self.levels)} levels ({asks} ask, {bids} bid), "
+                f"{entries} entries, {len(self.own_entries())} own; last "
+                f"{self.price} volume {self.vol}>")
+
+    def _repr_html_(self) -> str:
+        """The ladder as a small table: one row per level, its first
+        entries from the head of the queue (own orders in bold)."""
+        shown = 8
+        rows = []
+        for lv in self.levels:
+            cells = []
+            for e in lv.entries[:shown]:
+                t = f"{e.qty}{'L' if e.lump else ''}"
+                cells.append(f"<b>{t}*{e.own}</b>" if e.own is not None
+                             else t)
+            if lv.count > shown:
+                cells.append(f"... +{lv.count - shown}")
+            rows.append(f"<tr><td>{lv.side or '-'}</td><td>{lv.price}</td>"
+                        f"<td>{lv.shown}</td><td>{lv.total}</td>"
+                        f"<td>{lv.count}</td><td>{' '.join(cells)}</td></tr>")
+        head = html.escape(repr(self))
+        return (f"<div><p><code>{head}</code></p><table><thead><tr>"
+                "<th>side</th><th>price</th><th>shown</th><th>model</th>"
+                "<th>entries</th><th>queue from the head (L lump, *N own)"
+                f"</th></tr></thead><tbody>{''.join(rows)}</tbody></table>"
+                "</div>")
+
     @property
     def asks(self):
         """Ask levels, best (lowest) first."""
@@ -124,7 +167,8 @@ class Book:
         return sorted((lv for lv in self.levels if lv.side == BID),
                       key=lambda lv: -lv.price)
 
-    def level(self, price):
+    def level(self, price: int) -> Optional[Level]:
+        """The level of price, or None."""
         for lv in self.levels:
             if lv.price == price:
                 return lv
@@ -135,10 +179,12 @@ class Book:
         return [(lv, n, e) for lv in self.levels
                 for n, e in enumerate(lv.entries) if e.own is not None]
 
-    def to_frame(self):
+    def to_frame(self, date: Any = None):
         """One row per queue entry: its level, its place from the head,
         the quantity queued ahead of it at its price, its size and time,
-        and whether it is a lump or an own order (own: order number)."""
+        and whether it is a lump or an own order (own: order number).
+        With date (the session's day), the entry's time also as a datetime
+        column ``datetime``."""
         import pandas as pd
         rows = []
         for lv in self.levels:
@@ -152,6 +198,8 @@ class Book:
                 "qty_ahead", "qty", "time", "lump", "own"]
         frame = pd.DataFrame(rows, columns=cols)
         frame["own"] = frame["own"].astype("Int64")
+        if date is not None:
+            frame["datetime"] = to_datetime(frame["time"], date)
         return frame
 
 
@@ -175,7 +223,7 @@ class OwnOrder:
     seq_time: int
     qty_ahead: Optional[int]
     orders_ahead: Optional[int]
-    estimate: Optional[object] = None
+    estimate: Optional["QueueEstimate"] = None
 
 
 @dataclasses.dataclass(frozen=True)
@@ -204,6 +252,24 @@ class QueueEstimate:
     orders_ahead: float
     back_share: float   # 0 cancellations at the head .. 1 at the back
     evidence: int
+    flags: int = 0      # QUEUE_* bits of the record
+
+    @property
+    def in_lump(self) -> bool:
+        """The order is presumed inside a lump: what stands ahead of it is
+        not known from the book, and the range says how little is."""
+        return bool(self.flags & R.QUEUE_IN_LUMP)
+
+
+def estimate_from(out) -> QueueEstimate:
+    """A QueueEstimate from a filled SHA_QUEUE_ESTIMATE."""
+    return QueueEstimate(
+        price=out.price, remaining=out.remain_qty,
+        seed_ahead=out.seed_ahead, seed_orders=out.seed_orders,
+        ahead=out.ahead, low=out.ahead_low, high=out.ahead_high,
+        mean=out.ahead_mean, orders_ahead=out.orders_ahead,
+        back_share=out.back_share, evidence=out.evidence,
+        flags=getattr(out, R.ESTIMATE_FLAGS_FIELD))
 
 
 @dataclasses.dataclass(frozen=True)
@@ -228,6 +294,7 @@ class Power:
 
 
 def power_from(rec):
+    """A Power from a filled SHA_POWER."""
     items = [PowerItem(i.price, SIDES.get(i.hoga_tp), i.hoga_qty, i.power,
                        i.percent) for i in rec.power_item]
     return Power(code=rec.code, filter=rec.filter,

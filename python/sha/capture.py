@@ -12,14 +12,16 @@ A damaged capture raises CaptureError at the first fault, after every
 record before it has been delivered, so a replay up to the fault is exact.
 """
 
+import ctypes
 import enum
 import io
 import os
 import re
 import struct
 
-from . import records as R
-from .errors import CaptureError
+from . import structs as R
+from .checks import account_bytes, int32
+from .errors import CaptureError, ShaTypeError, ShaValueError
 
 MAGIC = 0x50414353  # the bytes "SCAP"
 VERSION = 1
@@ -145,7 +147,7 @@ class Record:
         self.offset = offset
         why = _check_length(self.kind, self.payload)
         if why:
-            raise ValueError(f"{self.kind.label}: {why} "
+            raise ShaValueError(f"{self.kind.label}: {why} "
                              f"({len(self.payload)} bytes)")
 
     @classmethod
@@ -153,11 +155,12 @@ class Record:
         """A record from its parts in payload order: ints (int32), texts
         (bytes, taken as they are) and ctypes records."""
         out = bytearray()
-        for p in parts:
-            if isinstance(p, int):
-                out += _I32.pack(p)
-            else:
+        for n, p in enumerate(parts):
+            if isinstance(p, (bytes, bytearray, memoryview, ctypes.Structure,
+                              ctypes.Array)):
                 out += bytes(p)
+            else:
+                out += _I32.pack(int32(f"part {n}", p))
         return cls(kind, out)
 
     @property
@@ -204,22 +207,13 @@ _STRUCT = {
 }
 
 
-def account_bytes(account):
-    """An account as the 11 bytes a record holds (str or bytes, at most
-    11 bytes, zero-filled)."""
-    if isinstance(account, str):
-        account = account.encode("ascii")
-    account = bytes(account)
-    if len(account) > ACCOUNT:
-        raise ValueError(f"an account is at most {ACCOUNT} bytes, "
-                         f"not {len(account)}")
-    return account.ljust(ACCOUNT, b"\0")
-
-
 # ---- Binary form ------------------------------------------------------------
 
 def _open(source, mode):
     if isinstance(source, (str, os.PathLike)):
+        if os.path.isdir(source):
+            raise CaptureError("a directory, not a capture file",
+                               path=os.fspath(source))
         return open(source, mode), True
     if isinstance(source, (bytes, bytearray, memoryview)):
         return io.BytesIO(source), True
@@ -229,8 +223,8 @@ def _open(source, mode):
 def records(source):
     """Iterates over the records of a binary capture: a path, the bytes of
     a capture, or a binary file object. Raises CaptureError at a fault."""
-    f, owned = _open(source, "rb")
     path = source if isinstance(source, (str, os.PathLike)) else None
+    f, owned = _open(source, "rb")
     try:
         yield from _records(f, path)
     finally:
@@ -295,7 +289,7 @@ class Writer:
         self._f, self._owned = _open(target, "wb") if not isinstance(
             target, (bytes, bytearray, memoryview)) else (None, False)
         if self._f is None:
-            raise TypeError("a capture is written to a path or a file")
+            raise ShaTypeError("a capture is written to a path or a file")
         self._started = False
         self.count = 0
 
@@ -305,12 +299,14 @@ class Writer:
             self._f.write(_U32x2.pack(MAGIC, VERSION))
 
     def write(self, rec):
+        """Appends one Record."""
         self._start()
         self._f.write(_U32x2.pack(int(rec.kind), len(rec.payload)))
         self._f.write(rec.payload)
         self.count += 1
 
     def close(self):
+        """Ends the capture (its header alone when nothing was written)."""
         self._start()
         self._f.flush()
         if self._owned:
@@ -761,7 +757,8 @@ def text_records(source):
     path = None
     if isinstance(source, (str, os.PathLike)):
         path = source
-        with open(source, "rb") as f:
+        f, _ = _open(source, "rb")
+        with f:
             data = f.read()
     elif isinstance(source, (bytes, bytearray, memoryview)):
         data = bytes(source)
@@ -773,6 +770,7 @@ def text_records(source):
 
 
 def read_text(source):
+    """Every record of a text capture as a list (CaptureError at a fault)."""
     return list(text_records(source))
 
 

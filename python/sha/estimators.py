@@ -148,6 +148,7 @@ class Estimators:
             s.own_cut = 0
 
     def on_trade(self, code, price, qty):
+        """A trade of qty at price."""
         orders = self.by_code.get(code)
         if not orders:
             return

@@ -15,7 +15,7 @@ import os
 import pathlib
 from ctypes import POINTER, c_char, c_char_p, c_int
 
-from . import records as R
+from . import structs as R
 from .errors import LibraryNotFoundError, MissingExportError
 
 _P = POINTER
@@ -99,7 +99,14 @@ EXPORTS = [
     ("sha_capture_start", c_int, [c_char_p]),
     ("sha_capture_stop", c_int, []),
     ("sha_capture_error", c_char_p, []),
+    ("sha_code_conv_strict", c_int, [c_char_p, c_int, c_char]),
+    ("sha_version", _P(R.SHA_VERSION_INFO), []),
 ]
+
+# Exports of newer libraries than some the package loads (and newer
+# headers than some it is built beside): a library without them is not
+# incomplete, and their stand-in raises MissingExportError saying so.
+OPTIONAL = {"sha_code_conv_strict", "sha_version"}
 
 LIBRARY_ENV = "SHA_LIBRARY"
 
@@ -128,7 +135,8 @@ class _Missing:
         self._path = path
 
     def __call__(self, *args):
-        raise MissingExportError(self.__name__, self._path)
+        raise MissingExportError(self.__name__, self._path,
+                                 "an older or unfinished build")
 
     def __bool__(self):
         return False
@@ -160,7 +168,7 @@ class Library:
         self.missing = []
         for name, restype, argtypes in EXPORTS:
             f = self._bind(name, restype, argtypes)
-            if not f:
+            if not f and name not in OPTIONAL:
                 self.missing.append(name)
             setattr(self.fn, name, f)
 

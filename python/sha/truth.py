@@ -17,6 +17,9 @@ def truth_rows(source):
     """Iterates over the rows of a ground-truth file (a path or a text file
     object). Raises CaptureError naming the line of a bad row."""
     path = source if isinstance(source, (str, os.PathLike)) else None
+    if path is not None and os.path.isdir(path):
+        raise CaptureError("a directory, not a ground-truth file",
+                           path=os.fspath(path))
     f = open(source, "r", encoding="ascii", errors="replace") if path \
         else source
     try:

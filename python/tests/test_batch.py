@@ -252,9 +252,13 @@ def test_a_tls_secured_cluster_serves_only_clients_with_certificates(
             Client(address.replace("tls://", "tcp://"), timeout=3)
         r = subprocess.run(
             [sys.executable, "-m", "sha.batch", caps[0], "--scheduler",
-             address, "--quiet"], capture_output=True, text=True, env=_env(),
-            timeout=120)
-        assert r.returncode != 0
+             address, "--quiet", "--startup-timeout", "10"],
+            capture_output=True, text=True, env=_env(), timeout=120)
+        assert r.returncode == 2
+        assert r.stderr == (
+            f"sha.batch: {address} speaks TLS and this client has no "
+            "certificate: give --tls-ca-file, --tls-cert and --tls-key (or "
+            "set distributed.comm.tls in the dask configuration)\n")
     # Given the certificate, the command's own local cluster speaks TLS.
     r = subprocess.run(
         [sys.executable, "-m", "sha.batch", *caps, "--workers", "2",
@@ -288,3 +292,138 @@ def test_what_the_command_refuses_before_starting_a_cluster(
     args = [a.format(cap=sessions[0][0], tmp=tmp_path) for a in args]
     assert batch.main(args) == 2
     assert message in capsys.readouterr().err
+
+
+# A worker preload (the dask configuration's distributed.worker.preload)
+# that makes a replay of a capture whose name holds "poison" kill its own
+# worker process, as a crash in a task would; and one that kills every
+# worker while it starts.
+POISON = '''
+import os, signal, sys
+import sha.replay
+module = sys.modules["sha.replay"]
+if not hasattr(module, "real_replay"):  # dask imports a preload twice
+    module.real_replay = module.replay
+    def replay(capture, *args, **kwargs):
+        if "poison" in str(capture):
+            os.kill(os.getpid(), signal.SIGKILL)
+        return module.real_replay(capture, *args, **kwargs)
+    module.replay = replay
+'''
+DIE_AT_START = '''
+import os, signal
+def dask_setup(worker):
+    os.kill(os.getpid(), signal.SIGKILL)
+'''
+
+
+def _preloaded(tmp_path, text, **extra):
+    script = tmp_path / "preload.py"
+    script.write_text(text)
+    env = _env()
+    env["DASK_DISTRIBUTED__WORKER__PRELOAD"] = f'["{script}"]'
+    env.update(extra)
+    return env
+
+
+def test_a_task_that_keeps_killing_its_worker_is_a_fault_row(
+        sessions, expected, tmp_path):
+    poison = tmp_path / "poison.cap"
+    shutil.copy(sessions[0][0], poison)
+    caps = [sessions[0][0], str(poison), sessions[1][0]]
+    out = tmp_path / "table.csv"
+    env = _preloaded(tmp_path, POISON,
+                     DASK_DISTRIBUTED__SCHEDULER__ALLOWED_FAILURES="1")
+    r = subprocess.run([sys.executable, "-m", "sha.batch", *caps,
+                        "--workers", "2", "--out", str(out)],
+                       capture_output=True, text=True, env=env, timeout=240)
+    assert r.returncode == 1, r.stderr
+    # Named in one line; not a KilledWorker raised out of the command
+    # (distributed may still log the closed connections of the dead).
+    assert f"sha.batch: {poison}: its worker died on every try" in r.stderr
+    assert "distributed.scheduler.KilledWorker:" not in r.stderr
+    assert "Error" not in r.stderr.strip().splitlines()[-1]
+    table = batch.read_table(out)
+    bad = table[table.capture == str(poison)]
+    assert len(bad) == 1 and bad.code.isna().all()
+    assert bad.fault.iloc[0].startswith("its worker died on every try")
+    good = table[table.capture != str(poison)].reset_index(drop=True)
+    want = expected[expected.capture.isin(caps)].reset_index(drop=True)
+    pd.testing.assert_frame_equal(_comparable(good), _comparable(want))
+
+
+def test_workers_that_die_while_starting_end_in_a_clear_message(
+        sessions, tmp_path):
+    env = _preloaded(tmp_path, DIE_AT_START)
+    start = time.monotonic()
+    r = subprocess.run([sys.executable, "-m", "sha.batch", sessions[0][0],
+                        "--workers", "2", "--startup-timeout", "10",
+                        "--out", str(tmp_path / "t.csv")],
+                       capture_output=True, text=True, env=env, timeout=120)
+    assert r.returncode == 2
+    assert "sha.batch: the local cluster did not start within 10 s" in \
+        r.stderr
+    assert time.monotonic() - start < 90
+    assert not (tmp_path / "t.csv").exists()
+
+
+def test_tasks_past_the_overall_timeout_are_fault_rows(sessions, tmp_path):
+    long_cap, long_truth = simulate(tmp_path, "long", "--seed", 21,
+                                    "--stocks", 2, "--futures", 0,
+                                    "--seconds", 900, "--rate", 40)
+    out = tmp_path / "table.csv"
+    r = subprocess.run([sys.executable, "-m", "sha.batch", long_cap,
+                        sessions[0][0], "--workers", "1", "--timeout", "0.5",
+                        "--out", str(out)],
+                       capture_output=True, text=True, env=_env(),
+                       timeout=120)
+    assert r.returncode == 1, r.stderr
+    table = batch.read_table(out)
+    late = table[table.fault.str.startswith("not finished within the "
+                                            "timeout of 0.5 s")]
+    assert str(long_cap) in set(late.capture)
+
+
+def test_directories_and_captures_without_instruments_are_rows(
+        sessions, expected, tmp_path):
+    text = tmp_path / "notes.cap"
+    text.write_text("not a capture")
+    folder = tmp_path / "folder.cap"
+    folder.mkdir()
+    caps = [str(folder), sessions[0][0], str(text)]
+    out = tmp_path / "table.csv"
+    r = subprocess.run([sys.executable, "-m", "sha.batch", *caps,
+                        "--workers", "2", "--out", str(out), "--quiet"],
+                       capture_output=True, text=True, env=_env(),
+                       timeout=240)
+    assert r.returncode == 1 and "Traceback" not in r.stderr, r.stderr
+    table = batch.read_table(out)
+    assert list(dict.fromkeys(table.capture)) == caps
+    faults = dict(zip(table.capture, table.fault))
+    assert faults[str(folder)] == f"{folder}: a directory, not a capture file"
+    assert faults[str(text)] == f"{text}: offset 0: not a capture file " \
+        "(bad magic)"
+    assert faults[sessions[0][0]] == ""
+    # The fault columns read back as text: "" where there was none.
+    assert table.fault.map(type).eq(str).all()
+    assert table.truth_fault.map(type).eq(str).all()
+    assert table.code.dtype == "Int64" and table.code.isna().sum() == 2
+    # pandas' own reader would make the empty ones NaN: read_table is the
+    # way back, and says so.
+    assert pd.read_csv(out).fault.isna().any()
+    assert "read_table" in batch.__doc__
+
+
+def test_a_task_that_raises_is_tried_again_then_a_fault_row(cluster,
+                                                            sessions,
+                                                            tmp_path):
+    _, client = cluster
+    cap = sessions[0][0]
+    missing = str(tmp_path / "gone.truth")
+    table = batch.run(client, [cap, sessions[1][0]], [missing, None],
+                      retries=2, timeout=120)
+    bad = table[table.capture == cap]
+    assert len(bad) == 1 and bad.code.isna().all()
+    assert bad.fault.iloc[0].startswith(
+        "task failed (3 tries): FileNotFoundError: ")
+    assert (table[table.capture != cap].fault == "").all()

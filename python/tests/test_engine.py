@@ -8,8 +8,8 @@ import shutil
 import pytest
 
 import sha
-from conftest import LIBRARY, run_tool
-from sha import records as R
+from conftest import LIBRARY, ROOT, run_tool
+from sha import structs as R
 from sha.capture import Kind, Record
 
 CODE = 10000010
@@ -263,11 +263,54 @@ def test_the_queue_estimate_follows_an_order_from_its_first_quote(fresh):
     eng.set_hoga(sha.hoga_packet(CODE, 90002, asks=[(5010, 300)],
                                  bids=[(5000, 237)]))
     est = eng.queue_estimate(ACCOUNT, 1001)
-    assert (est.price, est.remaining, est.ahead, est.low, est.high) == (
-        5000, 37, 200, 200, 200)
+    assert (est.price, est.remaining) == (5000, 37)
+    if est.in_lump:
+        # Accepted before its price was ever seen: somewhere in the 200
+        # ahead of its own 37, and the range says so.
+        assert 0 <= est.low < est.ahead < est.high <= 200
+    else:
+        assert (est.ahead, est.low, est.high) == (200, 200, 200)
     # The seed presumes the order at the one entry the quote made.
     assert est.seed_ahead == 0 and 0 < est.back_share < 1
     assert eng.own_order(ACCOUNT, 1001).estimate == est
     assert eng.set_queue_estimate(False) is True
     assert eng.queue_estimate(ACCOUNT, 1001) is None
     assert eng.set_queue_estimate(True) is False
+
+
+def test_an_order_presumed_inside_a_lump_says_so(fresh):
+    if not fresh.has_queue_estimate:
+        pytest.skip("the library has no queue estimate")
+    header = (ROOT / "include" / "sha.h").read_text()
+    flagged = "SHA_QUEUE_ESTIMATE_IN_LUMP" in header
+    assert R.SHA_QUEUE_ESTIMATE_IN_LUMP == 0x1
+    eng = fresh
+    eng.create_by_handle(CODE, 1)
+    # The start of day: the open orders come before the first quote, which
+    # shows the order's price as one lump of orders never seen one by one.
+    eng.set_miche(ACCOUNT, [sha.open_order(ACCOUNT, CODE, 1001, sha.BUY,
+                                           5000, 37, 90000)])
+    eng.set_hoga(sha.hoga_packet(CODE, 90001, asks=[(5010, 300)],
+                                 bids=[(5000, 500)]))
+    est = eng.queue_estimate(ACCOUNT, 1001)
+    assert est is not None
+    assert est.in_lump == flagged
+    assert bool(est.flags & R.SHA_QUEUE_ESTIMATE_IN_LUMP) == est.in_lump
+    if flagged:
+        assert est.low < est.high, "an honest range, not [0, 0]"
+    frame = eng.own_orders_frame()
+    assert frame.in_lump.tolist() == [est.in_lump]
+
+
+def test_the_strict_code_conversion_where_the_library_has_it(fresh):
+    if not fresh.lib.has("sha_code_conv_strict"):
+        with pytest.raises(sha.MissingExportError,
+                           match="sha_code_conv_strict"):
+            fresh.code_conv_strict("005930", "1")
+        return
+    assert fresh.code_conv_strict("005930", "1") == \
+        fresh.code_conv("005930", "1")
+    # Only len(text) bytes are read, so a fixed-width field needs no NUL.
+    assert fresh.code_conv_strict(b"005930", b"1") > 10000000
+    with pytest.raises(sha.RefusedError, match="not a well-formed code"):
+        fresh.code_conv_strict("00593", "1")

@@ -87,6 +87,18 @@ def test_the_readme_example_runs_as_written(venv, tmp_path):
         assert (tmp_path / picture).stat().st_size > 1000
 
 
+def test_pip_shows_the_licence_and_the_install_is_typed(venv):
+    r = subprocess.run([str(venv), "-m", "pip", "show", "--files", "sha"],
+                       capture_output=True, text=True, cwd="/",
+                       env=clean_env(PIP_DISABLE_PIP_VERSION_CHECK="1"))
+    assert r.returncode == 0, r.stderr
+    fields = dict(line.split(": ", 1) for line in r.stdout.splitlines()
+                  if ": " in line)
+    assert fields["License"] == "Proprietary"
+    assert fields["Version"] == sha.__version__
+    assert "sha/py.typed" in r.stdout, "type checkers read the hints"
+
+
 def test_the_batch_command_runs_from_the_install(venv):
     r = subprocess.run([str(venv), "-m", "sha.batch", "--help"],
                        capture_output=True, text=True, cwd="/",

@@ -11,7 +11,7 @@ import subprocess
 import pytest
 
 from conftest import LIBRARY, ROOT
-from sha import library, records
+from sha import library, structs as records
 
 HEADER = ROOT / "include" / "sha.h"
 
@@ -36,23 +36,50 @@ def header_records():
     return out
 
 
+# Fields the package knows by a newer header's name, and the name an older
+# header gives the same bytes.
+FORMER = {("SHA_QUEUE_ESTIMATE", "flags"): "reserved"}
+
+
+def header_name(record, field, declared):
+    """The header's name of a record's field (its former name where the
+    header is older than the package)."""
+    former = FORMER.get((record, field))
+    if former and field not in declared[record] and former in \
+            declared[record]:
+        return former
+    return field
+
+
+def checked_records():
+    """The package's records that the header declares: every one but the
+    records of newer headers, which a test checks once the header has
+    them."""
+    declared = header_records()
+    return {name: cls for name, cls in records.RECORDS.items()
+            if name in declared or name not in records.NEWER}
+
+
 def test_every_record_has_the_headers_fields_in_order():
     declared = header_records()
-    assert set(records.RECORDS) == set(declared)
-    for name, cls in records.RECORDS.items():
-        assert [f for f, _ in cls._fields_] == declared[name], name
+    assert set(checked_records()) == set(declared)
+    for name, cls in checked_records().items():
+        assert [header_name(name, f, declared) for f, _ in cls._fields_] \
+            == declared[name], name
         assert issubclass(cls, ctypes.Structure)
 
 
 def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
     lines = ['#include <stdio.h>', '#include <stddef.h>', '#include "sha.h"',
              "int main(void) {"]
-    for name, cls in records.RECORDS.items():
+    declared = header_records()
+    for name, cls in checked_records().items():
         lines.append(f'  printf("{name} %zu\\n", sizeof({name}));')
         for field, _ in cls._fields_:
+            c = header_name(name, field, declared)
             lines.append(
                 f'  printf("{name}.{field} %zu %zu\\n", '
-                f'offsetof({name}, {field}), sizeof((({name}*)0)->{field}));')
+                f'offsetof({name}, {c}), sizeof((({name}*)0)->{c}));')
     lines += ["  return 0;", "}"]
     src = tmp_path / "layout_probe.c"
     src.write_text("\n".join(lines) + "\n")
@@ -67,7 +94,7 @@ def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
         key, *vals = line.split()
         printed[key] = tuple(int(v) for v in vals)
     expected = {}
-    for name, cls in records.RECORDS.items():
+    for name, cls in checked_records().items():
         expected[name] = (ctypes.sizeof(cls),)
         for field, _ in cls._fields_:
             f = getattr(cls, field)
@@ -79,7 +106,8 @@ def test_sizes_and_offsets_are_the_compiled_headers(tmp_path):
 
 def _ctype(text):
     """The ctypes type of a C type in the header."""
-    t = text.replace("const ", "").replace("struct ", "").strip()
+    t = text.replace("const ", "").replace("struct ", "").replace(
+        "SHA_CALLCONV", "").strip()
     stars = t.count("*")
     base = t.replace("*", "").strip()
     if base == "void" and stars == 0:
@@ -111,9 +139,13 @@ def header_exports():
 def test_every_declared_export_has_its_signature():
     declared = header_exports()
     assert len(declared) > 50
-    assert [e[0] for e in library.EXPORTS] == [e[0] for e in declared]
-    for (name, ret, args), (_, want_ret, want_args) in zip(library.EXPORTS,
-                                                           declared):
+    names = {e[0] for e in declared}
+    # The table holds the header's exports in its order; the exports of
+    # newer headers may be missing from an older one.
+    have = [e for e in library.EXPORTS
+            if e[0] in names or e[0] not in library.OPTIONAL]
+    assert [e[0] for e in have] == [e[0] for e in declared]
+    for (name, ret, args), (_, want_ret, want_args) in zip(have, declared):
         assert ret == want_ret, name
         assert args == want_args, name
 
@@ -124,6 +156,9 @@ def test_the_library_exports_exactly_the_declared_functions():
     exported = sorted(set(re.findall(r"\b(sha_\w+)$", nm, flags=re.M)))
     assert exported == sorted(e[0] for e in header_exports())
     assert library.Library(str(LIBRARY)).missing == []
+    lib = library.Library(str(LIBRARY))
+    for name in library.OPTIONAL:
+        assert bool(getattr(lib.fn, name)) == (name in exported), name
 
 
 def test_a_missing_export_is_named_when_called(tmp_path):

@@ -1,10 +1,13 @@
 """The pictures: one bar per queue entry in the ladder, one line per
 estimator and the truth per order over time."""
 
+import re
+
 import matplotlib.pyplot as plt
 import pytest
 
 import sha
+from sha.plot import accuracy_layers
 
 
 @pytest.fixture
@@ -42,19 +45,62 @@ def test_the_ladder_has_one_bar_per_entry(run, tmp_path):
     assert (tmp_path / "queue.png").stat().st_size > 1000
 
 
-def test_accuracy_draws_the_truth_and_each_estimator(run, tmp_path):
+def test_accuracy_draws_the_truth_over_each_estimator_and_the_band(
+        run, tmp_path):
     frame = run.accuracy_frame()
     fig = sha.plot_accuracy(frame, max_orders=3)
     assert len(fig.axes) == 3
     busiest = frame.groupby(["code", "ord_no"]).size().idxmax()
     ax = fig.axes[0]
-    assert ax.get_title() == f"{busiest[0]} order {busiest[1]}"
+    assert ax.get_title(loc="left") == f"{busiest[0]} order {busiest[1]}"
     lines = {line.get_label(): line for line in ax.get_lines()}
-    assert set(lines) == {"truth", "engine", "risk-averse", "probabilistic"}
+    want = {"truth", "engine", "risk-averse", "probabilistic"}
+    if run.has_estimate:
+        want.add("queue estimate")
+    assert set(lines) == want
     part = frame[(frame.code == busiest[0]) & (frame.ord_no == busiest[1])]
     assert list(lines["truth"].get_ydata()) == list(part.truth)
     assert list(lines["truth"].get_xdata()) == list(part.seconds)
+    # The truth is drawn over every estimator, the band under them.
+    layers = accuracy_layers(ax)
+    assert layers[-1] == "truth"
+    if run.has_estimate:
+        assert layers[0] == "estimate 10-90%"
+        (band,) = [c for c in ax.collections if c.get_gid() == "band"]
+        ys = band.get_paths()[0].vertices[:, 1]
+        assert ys.min() == pytest.approx(part.estimate_low.min())
+        assert ys.max() == pytest.approx(part.estimate_high.max())
+    # The legend stands beside the axes, off the lines.
+    fig.canvas.draw()
+    renderer = fig.canvas.get_renderer()
+    for a in fig.axes:
+        legend = a.get_legend().get_window_extent(renderer)
+        assert legend.x0 >= a.get_window_extent(renderer).x1
+    # Ticks read as the time of day.
+    label = ax.xaxis.get_major_formatter()(part.seconds.iloc[0])
+    assert re.fullmatch(r"\d\d:\d\d:\d\d", label)
     one = sha.plot_accuracy(frame, orders=[busiest[1]])
     assert len(one.axes) == 1
     fig.savefig(tmp_path / "accuracy.png")
     assert (tmp_path / "accuracy.png").stat().st_size > 1000
+
+
+def test_a_small_own_order_beside_a_large_level_is_marked(fresh):
+    code = 10000010
+    fresh.create_by_handle(code, 1)
+    fresh.set_hoga(sha.hoga_packet(code, 90958, asks=[(5010, 300)],
+                                   bids=[(5000, 90000)]))
+    fresh.set_real(sha.order_event("00012345678", "jubsu", code, 1001,
+                                   sha.BUY, 5000, 5, 90959))
+    fresh.set_hoga(sha.hoga_packet(code, 90959, asks=[(5010, 300)],
+                                   bids=[(5000, 90005)]))
+    book = fresh.book(code)
+    assert [e.qty for e in book.level(5000).entries][-1] == 5
+    ax = sha.plot_queue(book)
+    assert ax.get_title().startswith(f"{code} at 09:09:59:")
+    (marker,) = [line for line in ax.get_lines()
+                 if line.get_gid() == "own-marker"]
+    (own,) = [p for p in ax.patches if p.get_gid() == "own"]
+    assert marker.get_xdata()[0] == pytest.approx(own.get_x() + 2.5)
+    assert any(t.get_text() == "#1001 (5)" for t in ax.texts)
+    plt.close("all")
