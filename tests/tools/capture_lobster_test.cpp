@@ -12,6 +12,7 @@
 #include "formats/CaptureIo.h"
 #include "formats/FlowStats.h"
 #include "formats/HostLint.h"
+#include "formats/LobsterFormat.h"
 #include "sha.h"
 #include "sha_gubun.h"
 #include "support/TempDir.h"
@@ -89,30 +90,28 @@ SHA_REAL_INFO Event(const shacap::Record& r) {
 // The kinds of the records, one letter each: c create, h quote, s trade,
 // o sent, j accepted, r event.
 std::string Kinds(const std::vector<shacap::Record>& rs) {
+  static const std::pair<Kind, char> kLetters[] = {
+      {Kind::kCreateByHandle, 'c'}, {Kind::kHoga, 'h'},  {Kind::kSise, 's'},
+      {Kind::kOrder, 'o'},          {Kind::kJubsu, 'j'}, {Kind::kReal, 'r'}};
   std::string out;
   for (const shacap::Record& r : rs) {
-    switch (r.kind) {
-      case Kind::kCreateByHandle:
-        out += 'c';
-        break;
-      case Kind::kHoga:
-        out += 'h';
-        break;
-      case Kind::kSise:
-        out += 's';
-        break;
-      case Kind::kOrder:
-        out += 'o';
-        break;
-      case Kind::kJubsu:
-        out += 'j';
-        break;
-      case Kind::kReal:
-        out += 'r';
-        break;
-      default:
-        out += '?';
+    char letter = '?';
+    for (const auto& l : kLetters) {
+      if (l.first == r.kind) letter = l.second;
     }
+    out += letter;
+  }
+  return out;
+}
+
+// The lines of a text, each with its line end.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t nl = text.find('\n', from);
+    out.push_back(text.substr(from, nl - from + 1));
+    from = nl == std::string::npos ? text.size() : nl + 1;
   }
   return out;
 }
@@ -154,31 +153,18 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
 
     // Leave out a message that changes the book (its row stays): the next
     // row differs, and the rows after it are reconciled again.
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from < messages.size()) {
-      size_t nl = messages.find('\n', from);
-      lines.push_back(messages.substr(from, nl - from + 1));
-      from = nl == std::string::npos ? messages.size() : nl + 1;
-    }
-    std::vector<std::string> book_lines;
-    from = 0;
-    while (from < book.size()) {
-      size_t nl = book.find('\n', from);
-      book_lines.push_back(book.substr(from, nl - from + 1));
-      from = nl == std::string::npos ? book.size() : nl + 1;
-    }
+    const std::vector<std::string> lines = Lines(messages);
+    const std::vector<std::string> book_lines = Lines(book);
     ASSERT_EQ(book_lines.size(), lines.size());
     // A new order at a price the row before shows.
     size_t cut = lines.size() / 2;
     for (; cut < lines.size(); ++cut) {
-      const std::string& l = lines[cut];
-      size_t price_at =
-          l.find(',', l.find(',', l.find(',', l.find(',') + 1) + 1) + 1);
-      const std::string price =
-          l.substr(price_at + 1, l.find(',', price_at + 1) - price_at - 1);
-      if (l.find(",1,") == l.find(',') &&
-          book_lines[cut - 1].find("," + price + ",") != std::string::npos)
+      shafmt::LobsterMessage m;
+      std::string why;
+      ASSERT_TRUE(shafmt::ParseLobsterMessage(lines[cut], &m, &why)) << why;
+      const std::string price = "," + std::to_string(m.price) + ",";
+      if (m.type == shafmt::kLobsterNew &&
+          book_lines[cut - 1].find(price) != std::string::npos)
         break;
     }
     ASSERT_LT(cut, lines.size());
