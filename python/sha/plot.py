@@ -12,7 +12,7 @@ band, and the true quantity over them, against the time of day.
 
 from __future__ import annotations
 
-from typing import Any, Iterable, Optional
+from typing import Iterable, Optional
 
 import matplotlib
 import matplotlib.ticker
@@ -73,6 +73,7 @@ def plot_queue(book, ax=None, levels: Optional[Iterable[int]] = None):
             colors.append(OWN_COLOR if e.own is not None else base)
             hatches.append(LUMP_HATCH if e.lump else None)
             left += e.qty
+        labelled = []  # (x, vertical shift) of this row's own labels
         bars = ax.barh([y] * len(widths), widths, left=lefts, height=0.8,
                        color=colors, edgecolor="white", linewidth=0.5)
         for bar, hatch, e in zip(bars, hatches, lv.entries):
@@ -93,7 +94,13 @@ def plot_queue(book, ax=None, levels: Optional[Iterable[int]] = None):
                             xytext=(6, 0), textcoords="offset points",
                             ha="left", va="center", fontsize=7, zorder=5)
             else:
-                ax.annotate(f"#{e.own}", (middle, y), ha="center",
+                # Labels of own orders close together in a row take turns
+                # above and below the middle, so that they do not overlap.
+                near = labelled and middle - labelled[-1][0] < 0.04 * widest
+                shift = -labelled[-1][1] if near else 0.0
+                shift = shift or (0.22 if near else 0.0)
+                labelled.append((middle, shift))
+                ax.annotate(f"#{e.own}", (middle, y + shift), ha="center",
                             va="center", fontsize=7)
         if lv.shown:
             ax.plot([lv.shown, lv.shown], [y - 0.45, y + 0.45], color="black",
