@@ -39,19 +39,19 @@ from .truth import truth_rows
 from .version import LibraryVersion
 
 
-def read_capture(source) -> list:
+def read_capture(source: Any) -> list:
     """Every record of a binary capture (a path or its bytes), as a list
     of Record; CaptureError at a fault."""
     return capture.read(source)
 
 
-def plot_queue(book: Book, **kwargs: Any):
+def plot_queue(book: Book, **kwargs: Any) -> Any:
     """The ladder of a Book, one bar per queue entry (see sha.plot)."""
     from .plot import plot_queue as draw
     return draw(book, **kwargs)
 
 
-def plot_accuracy(frame, **kwargs: Any):
+def plot_accuracy(frame: Any, **kwargs: Any) -> Any:
     """Quantity ahead against the truth over time, with the estimate's
     range as a band (see sha.plot)."""
     from .plot import plot_accuracy as draw

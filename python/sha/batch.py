@@ -107,7 +107,7 @@ def fault_result(capture: str, fault: str) -> dict:
                       "truth_fault": ""}]}
 
 
-def make_table(results: Sequence[dict]):
+def make_table(results: Sequence[dict]) -> Any:
     """The gathered table of task results, in the order given. code is a
     nullable integer (missing on a fault row without an instrument); the
     text columns are text, "" where empty."""
@@ -126,7 +126,7 @@ def _typed(table):
     return table
 
 
-def read_table(path: str):
+def read_table(path: Any) -> Any:
     """A table the command wrote (--out), with its columns' types: the
     fault columns read back as text ("" where there was none), not NaN."""
     import pandas as pd
@@ -137,8 +137,9 @@ def read_table(path: str):
     return _typed(table)
 
 
-def sequential(captures: Sequence[str], truths=None,
-               library: Optional[str] = None):
+def sequential(captures: Sequence[str],
+               truths: Optional[Sequence[Optional[str]]] = None,
+               library: Optional[str] = None) -> Any:
     """The table of replaying the captures one after another in this
     process: what a cluster must give too."""
     truths = truths or [None] * len(captures)
@@ -159,7 +160,8 @@ def truth_of(capture: str, truth_dir: Optional[str]) -> Optional[str]:
     return beside if os.path.exists(beside) else None
 
 
-def security_from(ca_file=None, cert=None, key=None, cluster=False):
+def security_from(ca_file: Optional[str] = None, cert: Optional[str] = None,
+                  key: Optional[str] = None, cluster: bool = False) -> Any:
     """A distributed.security.Security: the client's certificate given,
     else whatever the dask configuration holds (none: plain TCP). For a
     local cluster (cluster=True) the one certificate serves the scheduler
@@ -192,7 +194,7 @@ def is_loopback(address: str) -> bool:
         return False
 
 
-def local_cluster(workers: int, security=None):
+def local_cluster(workers: int, security: Any = None) -> Any:
     """A LocalCluster of worker processes with one thread each, listening
     on the loopback address only: the scheduler, the nannies, the workers
     and the small web servers every one of them starts (which would take
@@ -209,7 +211,8 @@ def local_cluster(workers: int, security=None):
                         silence_logs=40, **kwargs)
 
 
-def submit(client, captures: Sequence[str], truths, library=None,
+def submit(client: Any, captures: Sequence[str],
+           truths: Sequence[Optional[str]], library: Optional[str] = None,
            retries: int = 2) -> list:
     """Sends one replay task per capture to the client's cluster; their
     futures, in the order of the captures. The largest captures go first,
@@ -238,7 +241,8 @@ def _size(path):
 
 
 def gather(futures: list, progress: Optional[Callable] = None,
-           timeout: Optional[float] = None, captures=None):
+           timeout: Optional[float] = None,
+           captures: Optional[Sequence[str]] = None) -> Any:
     """The table of submitted tasks, in the order they were submitted,
     gathered as they finish. A task that failed for good (its worker died
     more often than the scheduler allows, or it raised on every try)
@@ -299,9 +303,10 @@ def _capture_of(key: str) -> str:
     return str(key)
 
 
-def run(client, captures: Sequence[str], truths, library=None,
+def run(client: Any, captures: Sequence[str],
+        truths: Sequence[Optional[str]], library: Optional[str] = None,
         retries: int = 2, progress: Optional[Callable] = None,
-        timeout: Optional[float] = None):
+        timeout: Optional[float] = None) -> Any:
     """Replays the captures on the client's cluster; the gathered table.
     A task whose worker dies is run again elsewhere (the scheduler's
     allowed-failures), one that raises is tried up to `retries` times
@@ -318,7 +323,7 @@ def _print_progress(n, total, res):
           f"{rate:,.0f} packets/s{fault}", file=sys.stderr, flush=True)
 
 
-def parse_args(argv):
+def parse_args(argv: Optional[List[str]]) -> argparse.Namespace:
     """The command's options."""
     p = argparse.ArgumentParser(
         prog="python3 -m sha.batch",
@@ -373,7 +378,8 @@ def _tls_message(address: str, exc: BaseException) -> Optional[str]:
     return None
 
 
-def start_local_cluster(workers: int, security, timeout: float):
+def start_local_cluster(workers: int, security: Any, timeout: float
+                        ) -> Any:
     """A local cluster whose workers have joined within timeout seconds.
     Raises BatchError otherwise (workers that die while starting would
     keep the cluster starting for ever), after stopping what it started."""
@@ -412,7 +418,7 @@ def _stop_children():
             pass
 
 
-def connect(args, security):
+def connect(args: argparse.Namespace, security: Any) -> tuple:
     """(client, cluster or None) for the command's options; BatchError
     with one line when no cluster can serve within the start-up time."""
     from distributed import Client
@@ -441,7 +447,7 @@ def connect(args, security):
     return Client(cluster), cluster
 
 
-def main(argv=None) -> int:
+def main(argv: Optional[List[str]] = None) -> int:
     """The command: 0 when every capture replayed cleanly, 1 when a row has a fault, 2 when it could not start."""
     args = parse_args(argv)
     try:

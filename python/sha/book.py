@@ -11,7 +11,7 @@ import ctypes
 import dataclasses
 import html
 import struct
-from typing import Any, List, Optional, Tuple
+from typing import Any, Callable, List, Optional, Tuple
 
 from . import structs as R
 from .times import hhmmss_text, to_datetime
@@ -81,7 +81,9 @@ class Level:
         return None
 
 
-def level_from_bytes(raw, base, slot, resolve=None):
+def level_from_bytes(raw: bytes, base: int, slot: int,
+                     resolve: Optional[Callable[[int], int]] = None
+                     ) -> Optional[Level]:
     """A Level from the bytes of an _sha_index at base, or None for an
     empty slot. resolve(link) gives the order number behind a link."""
     price = struct.unpack_from("<i", raw, base)[0]
@@ -156,13 +158,13 @@ class Book:
                 "</div>")
 
     @property
-    def asks(self):
+    def asks(self) -> List[Level]:
         """Ask levels, best (lowest) first."""
         return sorted((lv for lv in self.levels if lv.side == ASK),
                       key=lambda lv: lv.price)
 
     @property
-    def bids(self):
+    def bids(self) -> List[Level]:
         """Bid levels, best (highest) first."""
         return sorted((lv for lv in self.levels if lv.side == BID),
                       key=lambda lv: -lv.price)
@@ -174,12 +176,12 @@ class Book:
                 return lv
         return None
 
-    def own_entries(self):
+    def own_entries(self) -> List[Tuple[Level, int, Entry]]:
         """(level, position, entry) of every entry holding an own order."""
         return [(lv, n, e) for lv in self.levels
                 for n, e in enumerate(lv.entries) if e.own is not None]
 
-    def to_frame(self, date: Any = None):
+    def to_frame(self, date: Any = None) -> Any:
         """One row per queue entry: its level, its place from the head,
         the quantity queued ahead of it at its price, its size and time,
         and whether it is a lump or an own order (own: order number).
@@ -261,7 +263,7 @@ class QueueEstimate:
         return bool(self.flags & R.QUEUE_IN_LUMP)
 
 
-def estimate_from(out) -> QueueEstimate:
+def estimate_from(out: Any) -> QueueEstimate:
     """A QueueEstimate from a filled SHA_QUEUE_ESTIMATE."""
     return QueueEstimate(
         price=out.price, remaining=out.remain_qty,
@@ -293,7 +295,7 @@ class Power:
     bid: PowerItem
 
 
-def power_from(rec):
+def power_from(rec: Any) -> "Power":
     """A Power from a filled SHA_POWER."""
     items = [PowerItem(i.price, SIDES.get(i.hoga_tp), i.hoga_qty, i.power,
                        i.percent) for i in rec.power_item]

@@ -12,16 +12,23 @@ A damaged capture raises CaptureError at the first fault, after every
 record before it has been delivered, so a replay up to the fault is exact.
 """
 
+from __future__ import annotations
+
 import ctypes
 import enum
 import io
 import os
 import re
 import struct
+from typing import Any, BinaryIO, Iterable, Iterator, List, Union
 
 from . import structs as R
 from .checks import account_bytes, int32
 from .errors import CaptureError, ShaTypeError, ShaValueError
+
+# A capture to read: a path, its bytes, or a binary file object.
+Source = Union[str, "os.PathLike[str]", bytes, bytearray, memoryview,
+               BinaryIO]
 
 MAGIC = 0x50414353  # the bytes "SCAP"
 VERSION = 1
@@ -170,7 +177,7 @@ class Record:
         at = _CODE_AT.get(self.kind)
         return None if at is None else _I32.unpack_from(self.payload, at)[0]
 
-    def items(self):
+    def items(self) -> list:
         """The repeated items of a miche or io_set record as ctypes
         records (copies), else an empty list."""
         fixed, item, _ = _LAYOUT[self.kind]
@@ -180,13 +187,13 @@ class Record:
         return [cls.from_buffer_copy(self.payload, fixed + i * item)
                 for i in range((len(self.payload) - fixed) // item)]
 
-    def struct(self):
+    def struct(self) -> Any:
         """The payload as its ctypes record (a copy) for packets and order
         events; None for other kinds."""
         cls = _STRUCT.get(self.kind)
         return cls.from_buffer_copy(self.payload) if cls else None
 
-    def to_text(self):
+    def to_text(self) -> bytes:
         """The record's lines in the text form."""
         return to_text(self)
 
@@ -220,7 +227,7 @@ def _open(source, mode):
     return source, False
 
 
-def records(source):
+def records(source: Source) -> Iterator[Record]:
     """Iterates over the records of a binary capture: a path, the bytes of
     a capture, or a binary file object. Raises CaptureError at a fault."""
     path = source if isinstance(source, (str, os.PathLike)) else None
@@ -275,7 +282,7 @@ def _records(f, path):
         at += RECORD_HEADER + length
 
 
-def read(source):
+def read(source: Source) -> List[Record]:
     """Every record of a binary capture as a list (CaptureError at a
     fault)."""
     return list(records(source))
@@ -298,14 +305,14 @@ class Writer:
             self._started = True
             self._f.write(_U32x2.pack(MAGIC, VERSION))
 
-    def write(self, rec):
+    def write(self, rec: Record) -> None:
         """Appends one Record."""
         self._start()
         self._f.write(_U32x2.pack(int(rec.kind), len(rec.payload)))
         self._f.write(rec.payload)
         self.count += 1
 
-    def close(self):
+    def close(self) -> None:
         """Ends the capture (its header alone when nothing was written)."""
         self._start()
         self._f.flush()
@@ -319,7 +326,7 @@ class Writer:
         self.close()
 
 
-def write(target, recs):
+def write(target: Any, recs: Iterable[Record]) -> int:
     """Writes records as a binary capture; returns how many."""
     with Writer(target) as w:
         for r in recs:
@@ -327,7 +334,7 @@ def write(target, recs):
     return w.count
 
 
-def to_bytes(recs):
+def to_bytes(recs: Iterable[Record]) -> bytes:
     """The binary form of records, in memory."""
     buf = io.BytesIO()
     w = Writer(buf)
@@ -486,7 +493,7 @@ def _append_fields(fields, p, base, out):
         out += b" " + name.encode() + b"=" + value
 
 
-def to_text(rec):
+def to_text(rec: Record) -> bytes:
     """The lines of one record in the text form, as bytes (texts of the
     records are bytes, not necessarily UTF-8)."""
     head, item, block = _SCHEMA[rec.kind]
@@ -508,7 +515,7 @@ def to_text(rec):
     return bytes(out)
 
 
-def to_text_bytes(recs):
+def to_text_bytes(recs: Iterable[Record]) -> bytes:
     """A whole text capture of records, as bytes."""
     out = bytearray(TEXT_HEADER.encode())
     for r in recs:
@@ -750,7 +757,7 @@ def _show(b):
     return b.decode("utf-8", "backslashreplace")
 
 
-def text_records(source):
+def text_records(source: Any) -> Iterator[Record]:
     """Iterates over the records of a text capture: a path, the bytes of
     a text capture, or a file object. Raises CaptureError naming the line
     of a fault."""
@@ -769,12 +776,12 @@ def text_records(source):
     return _TextReader(data, path).records()
 
 
-def read_text(source):
+def read_text(source: Any) -> List[Record]:
     """Every record of a text capture as a list (CaptureError at a fault)."""
     return list(text_records(source))
 
 
-def write_text(target, recs):
+def write_text(target: Any, recs: Iterable[Record]) -> None:
     """Writes records as a text capture to a path or a binary file."""
     data = to_text_bytes(recs)
     f, owned = _open(target, "wb")

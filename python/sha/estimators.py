@@ -9,9 +9,12 @@ Probabilistic: a decrease that no trade explains is split between the
 quantity ahead (a) and behind (b) in the ratio a^n : b^n.
 """
 
+from __future__ import annotations
+
 import collections
 import math
 import struct
+from typing import Optional, Sequence, Tuple
 
 from .capture import GUBUN_NAMES
 
@@ -61,7 +64,7 @@ class _State:
 
 
 class Estimators:
-    def __init__(self, exponent=DEFAULT_EXPONENT):
+    def __init__(self, exponent: float = DEFAULT_EXPONENT):
         self.exponent = exponent
         # Per instrument, so a packet visits only the orders of its code.
         self.by_code = {}
@@ -81,7 +84,7 @@ class Estimators:
         self.by_code.setdefault(s.code, {})[key] = s
         self._code_of[key] = s.code
 
-    def on_real(self, e):
+    def on_real(self, e: RealEvent) -> None:
         """An order event (a RealEvent)."""
         acc = e.account
         if _is(e.gubun, _JUBSU) and e.order_gubun in (1, 2):
@@ -111,7 +114,8 @@ class Estimators:
         elif _is(e.gubun, _GEOBU):
             self._erase((acc, e.org_ord_no))
 
-    def on_quote(self, code, levels, count):
+    def on_quote(self, code: int, levels: Sequence[int], count: int
+                 ) -> None:
         """One quote: levels is the 40 ints of its ten levels (ask price,
         bid price, ask qty, bid qty per level); count levels are read."""
         orders = self.by_code.get(code)
@@ -147,7 +151,7 @@ class Estimators:
             s.shown = shown
             s.own_cut = 0
 
-    def on_trade(self, code, price, qty):
+    def on_trade(self, code: int, price: int, qty: int) -> None:
         """A trade of qty at price."""
         orders = self.by_code.get(code)
         if not orders:
@@ -159,7 +163,8 @@ class Estimators:
             s.ahead = max(0.0, s.ahead - qty)
             s.shown = max(0, s.shown - qty)
 
-    def estimate(self, account, ord_no):
+    def estimate(self, account: bytes, ord_no: int
+                 ) -> Optional[Tuple[float, float]]:
         """(risk-averse, probabilistic) for an order, or None while it is
         not placed. account is the raw 11 bytes."""
         s = self._find((account, ord_no))

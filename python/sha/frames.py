@@ -17,7 +17,7 @@ FLOW_COLUMNS = ["code", "kind", "time", "side", "price", "level", "qty",
 _SIDE = {1: "ask", -1: "bid"}
 
 
-def own_orders_frame(orders: List[Any], date: Any = None):
+def own_orders_frame(orders: List[Any], date: Any = None) -> Any:
     """One row per OwnOrder; the engine's quantity ahead as nullable
     integers (missing while not located), the queue estimate's median and
     range as floats (NaN without one)."""
@@ -43,7 +43,8 @@ def own_orders_frame(orders: List[Any], date: Any = None):
     return frame
 
 
-def flows_frame(code: int, new, cancel, amend, date: Any = None):
+def flows_frame(code: int, new: Optional[list], cancel: Optional[list],
+                amend: Optional[list], date: Any = None) -> Any:
     """The three flow lists of a watch in one frame (see
     Engine.flows_frame)."""
     import pandas as pd

@@ -12,7 +12,7 @@ band, and the true quantity over them, against the time of day.
 
 from __future__ import annotations
 
-from typing import Iterable, Optional
+from typing import Any, Iterable, Optional
 
 import matplotlib
 import matplotlib.ticker
@@ -54,7 +54,8 @@ def _hhmmss(seconds, _pos=None):
     return f"{s // 3600:02d}:{s // 60 % 60:02d}:{s % 60:02d}"
 
 
-def plot_queue(book, ax=None, levels: Optional[Iterable[int]] = None):
+def plot_queue(book: Any, ax: Any = None,
+               levels: Optional[Iterable[int]] = None) -> Any:
     """Draws a Book's ladder on ax (a new figure's axes when None) and
     returns the axes. levels: only the levels whose price is in it."""
     levels = None if levels is None else set(levels)
@@ -115,8 +116,8 @@ def plot_queue(book, ax=None, levels: Optional[Iterable[int]] = None):
     return ax
 
 
-def plot_accuracy(frame, orders=None, max_orders: int = 4,
-                  figsize: Optional[tuple] = None):
+def plot_accuracy(frame: Any, orders: Optional[list] = None,
+                  max_orders: int = 4, figsize: Optional[tuple] = None) -> Any:
     """Draws quantity ahead against the truth over time from a replay's
     accuracy_frame(): one axes per order (the orders given, else the
     max_orders with the most samples). The estimators are drawn first,
@@ -155,7 +156,7 @@ def plot_accuracy(frame, orders=None, max_orders: int = 4,
     return fig
 
 
-def accuracy_layers(ax) -> list:
+def accuracy_layers(ax: Any) -> list:
     """The labels of an accuracy axes' lines, bottom to top (for checks
     and for a legend of one's own)."""
     return [a.get_label() for a in sorted(ax.get_lines() + ax.collections,

@@ -211,12 +211,13 @@ class Replay:
         self._check("its state")
         return self._engine
 
-    def book(self, code: int):
+    def book(self, code: int) -> Any:
         """The Book of code as the capture left it (see Engine.book)."""
         self._check(f"the book of {code}")
         return self._engine.book(code)
 
-    def own_orders(self, account=None, code: Optional[int] = None):
+    def own_orders(self, account: Any = None, code: Optional[int] = None
+                   ) -> list:
         """The own orders as the capture left them (see
         Engine.own_orders)."""
         self._check("the own orders")
@@ -277,14 +278,14 @@ class Replay:
             out.append(row)
         return out
 
-    def table(self):
+    def table(self) -> Any:
         """rows() as a pandas DataFrame, by instrument code (no rows, with
         the columns, for a capture that names no instrument)."""
         import pandas as pd
         return pd.DataFrame(self.rows(), columns=TABLE_COLUMNS).sort_values(
             "code", ignore_index=True)
 
-    def accuracy_table(self):
+    def accuracy_table(self) -> Any:
         """One row per (level class, estimator): "all" for every sample,
         then the level classes and "ahead", as ``sha-replay --truth``
         reports them: samples, located, MAE, bias, within-10% share and
@@ -303,7 +304,7 @@ class Replay:
             "level_class", "estimator", "samples", "located", "mae", "bias",
             "within_10pct", "in_range"])
 
-    def accuracy_frame(self, date: Any = None):
+    def accuracy_frame(self, date: Any = None) -> Any:
         """One row per ground-truth sample: the packet's record index and
         time, the order, the true quantity and orders ahead, the sample's
         level class, each estimator's quantity ahead (NaN where it had no
@@ -348,7 +349,7 @@ SAMPLE_COLUMNS = ["record", "time", "code", "ord_no", "price", "truth",
                   "estimate_high", "in_lump"]
 
 
-def replay(capture, truth=None, *, engine: Optional[Engine] = None,
+def replay(capture: Any, truth: Any = None, *, engine: Optional[Engine] = None,
            every: Optional[int] = None, callback: Optional[Callable] = None,
            reset: bool = True, samples: bool = True,
            exponent: float = DEFAULT_EXPONENT, strict: bool = True,

@@ -1,8 +1,11 @@
 """The ground truth sha-sim writes beside a capture: after every packet of
 an instrument, where each of its own orders really stands in its queue."""
 
+from __future__ import annotations
+
 import collections
 import os
+from typing import Any, Iterable, Iterator
 
 from .errors import CaptureError
 
@@ -13,7 +16,7 @@ class TruthRow(collections.namedtuple("TruthRow", HEADER.split())):
     """record: index of the packet record in the capture, from 0."""
 
 
-def truth_rows(source):
+def truth_rows(source: Any) -> Iterator[TruthRow]:
     """Iterates over the rows of a ground-truth file (a path or a text file
     object). Raises CaptureError naming the line of a bad row."""
     path = source if isinstance(source, (str, os.PathLike)) else None
@@ -43,7 +46,7 @@ def truth_rows(source):
             f.close()
 
 
-def write_truth(target, rows):
+def write_truth(target: Any, rows: Iterable[Any]) -> None:
     """Writes rows (TruthRow or 7-tuples) as a ground-truth file."""
     with open(target, "w", encoding="ascii") as f:
         f.write(HEADER + "\n")

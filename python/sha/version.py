@@ -8,7 +8,7 @@ so, never a guess.
 
 from __future__ import annotations
 
-from typing import NamedTuple
+from typing import Any, NamedTuple
 
 from .errors import MissingExportError
 
@@ -31,7 +31,7 @@ class LibraryVersion(NamedTuple):
         return f"{self.major}.{self.minor}.{self.patch}"
 
 
-def read_version(lib) -> LibraryVersion:
+def read_version(lib: Any) -> LibraryVersion:
     """The version record of a loaded Library."""
     f = lib.fn.sha_version
     if not f:

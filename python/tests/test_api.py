@@ -62,8 +62,6 @@ def test_every_engine_method_has_its_real_signature():
 
 
 def test_every_public_function_has_a_docstring_and_type_hints():
-    # Small accessors of records and tuples are exempt from hints only
-    # where they take nothing but self.
     missing_doc, missing_hints = [], []
     for name, f in public_functions().items():
         if not (f.__doc__ or "").strip():
@@ -72,15 +70,12 @@ def test_every_public_function_has_a_docstring_and_type_hints():
         params = [p for p in sig.parameters.values()
                   if p.name not in ("self", "cls") and
                   p.kind not in (p.VAR_POSITIONAL, p.VAR_KEYWORD)]
-        if any(p.annotation is p.empty for p in params) or (
-                sig.return_annotation is sig.empty and name.startswith(
-                    "sha.engine.")):
+        if any(p.annotation is p.empty for p in params) or \
+                sig.return_annotation is sig.empty:
             missing_hints.append(name)
+        typing.get_type_hints(f)  # every hint resolves
     assert missing_doc == []
-    engine_and_builders = [n for n in missing_hints
-                           if n.startswith(("sha.engine.", "sha.packets.",
-                                            "sha.checks.", "sha.times."))]
-    assert engine_and_builders == []
+    assert missing_hints == []
     hints = typing.get_type_hints(sha.packets.hoga_packet)
     assert hints["code"] is int
     assert (PYTHON_DIR / "sha" / "py.typed").exists()
