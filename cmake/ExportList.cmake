@@ -30,6 +30,8 @@ function(sha_write_export_list header out_dir)
     set(ret "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
     set(params "${CMAKE_MATCH_3}")
+    # The calling convention is no part of the return type.
+    string(REGEX REPLACE "(^| )SHA_CALLCONV( |$)" " " ret "${ret}")
     string(STRIP "${ret}" ret)
     string(REPLACE " *" "*" ret "${ret}")
     # Each parameter without its name: "const char* account" -> "const char*".

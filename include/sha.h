@@ -105,6 +105,19 @@
 #define SHA_EXPORT __attribute__((visibility("default")))
 #endif
 
+/* The calling convention of every export: cdecl, the caller removes the
+ * arguments. On 32-bit Windows it is spelled out, so that a host compiled
+ * with another default (stdcall: a C compiler set to /Gz or -mrtd; Delphi
+ * and VB declare each import themselves and must say cdecl) still calls
+ * the functions correctly. The exported names stay undecorated either way
+ * (sha.dll lists them in its .def file). Elsewhere there is one convention
+ * and the macro is empty. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define SHA_CALLCONV __cdecl
+#else
+#define SHA_CALLCONV
+#endif
+
 /* A 4-byte pointer field: a real pointer where pointers are 4 bytes wide,
  * a link identifier elsewhere (convention 6). */
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -554,43 +567,43 @@ typedef struct SHA_DIST_ITEM {
  * with one owner per instrument may use sha_create instead. */
 
 /* 1 if a module of the code exists, else 0 (also for a refused code). */
-SHA_EXPORT int sha_is_exist(int code);
+SHA_EXPORT int SHA_CALLCONV sha_is_exist(int code);
 /* Creates the module of code and, if block is not null, loads it (a block
  * saved from sha_get) and locates the code's open orders in it. 1 on
  * success; 0 for a refused code, an existing module (left untouched), no
  * memory or a block the library could not have produced (then nothing is
  * created). */
-SHA_EXPORT int sha_create(int code, _sha_data* block);
+SHA_EXPORT int SHA_CALLCONV sha_create(int code, _sha_data* block);
 /* Registers (code, handle), creating the module if needed, and locates the
  * code's open orders. 1 on success (also for a pair already registered), 0
  * if no module could be made or the registry is full, -1 for a refused
  * code. */
-SHA_EXPORT int sha_create_by_handle(int code, int handle);
+SHA_EXPORT int SHA_CALLCONV sha_create_by_handle(int code, int handle);
 /* Removes the module of code, keeping its registrations. 1 if removed, 0 if
  * there was none or the code is refused. */
-SHA_EXPORT int sha_delete(int code);
+SHA_EXPORT int SHA_CALLCONV sha_delete(int code);
 /* Removes the pair: 0 if it was not registered, 1 if another handle still
  * holds the code, 2 if the module went with it; -1 for a refused code. */
-SHA_EXPORT int sha_delete_by_handle(int code, int handle);
+SHA_EXPORT int SHA_CALLCONV sha_delete_by_handle(int code, int handle);
 /* Removes every pair of handle, and each module no other handle holds;
  * returns how many pairs (0 when none). */
-SHA_EXPORT int sha_delete_all_by_handle(int handle);
+SHA_EXPORT int SHA_CALLCONV sha_delete_all_by_handle(int handle);
 /* Writes the handles registered for code, in registration order; returns
  * how many (0 when none or for a refused code). handles must have room for
  * all of them. */
-SHA_EXPORT int sha_get_handle_list(int code, int* handles);
+SHA_EXPORT int SHA_CALLCONV sha_get_handle_list(int code, int* handles);
 /* 1 if the pair is registered, else 0. */
-SHA_EXPORT int sha_is_exist_by_handle(int code, int handle);
+SHA_EXPORT int SHA_CALLCONV sha_is_exist_by_handle(int code, int handle);
 /* Creates an empty module (an existing one counts as success and is left
  * untouched); loads nothing and locates no order. 1 or 0. */
-SHA_EXPORT int sha_create_dummy(int code);
+SHA_EXPORT int SHA_CALLCONV sha_create_dummy(int code);
 /* Loads a saved block into the module of code and locates the code's open
  * orders again; nothing happens for a refused code, a missing module, a
  * null block or a block the library could not have produced. */
-SHA_EXPORT void sha_set(int code, _sha_data* block);
+SHA_EXPORT void SHA_CALLCONV sha_set(int code, _sha_data* block);
 /* The module's live snapshot block, or null for a refused code or no
  * module. */
-SHA_EXPORT _sha_data* sha_get(int code);
+SHA_EXPORT _sha_data* SHA_CALLCONV sha_get(int code);
 
 /* ---- Code conversion and diagnostics ------------------------------------- */
 
@@ -598,15 +611,36 @@ SHA_EXPORT _sha_data* sha_get(int code);
  * six-character stock code ("012340" gives 10123400), '4' an
  * eight-character futures code and '5' an eight-character options code;
  * the kind becomes the first digit. -1 when refused (another kind, another
- * length, a null text, or '4' with a first character '4'). */
-SHA_EXPORT int sha_code_conv(const char* text, char kind);
+ * length, a null text, or '4' with a first character '4'). text must be
+ * zero-terminated: up to 9 bytes are read to measure it.
+ *
+ * Not every character is kept, so different texts can give one number,
+ * and two instruments that share a number share one module and one book:
+ *   - stocks: the kind, the first five characters, the place of the sixth
+ *     (a digit "00".."09", a capital "10".."35"); well-formed stock codes
+ *     never share a number;
+ *   - futures ('4'): the kind, the first character, the year (a year letter
+ *     as its digit), the month's place, then "000": the underlying (second
+ *     and third characters) and the last three are dropped. "101S3000",
+ *     "105S3000", "10SS3000" and "101S300Z" all give 41203000;
+ *   - options ('5'): the same with the last three characters (the strike)
+ *     in place of "000": "201S3250" and "205S3250" both give 52203250;
+ *   - year letters ten years apart, and a digit in the year place, give one
+ *     digit: "101A3000", "101L3000" and "10163000" all give 41603000.
+ * Only the leading digits of what is assembled count: a text starting with
+ * a letter gives 1, 2, 4 or 5 (refused by every export that tests codes),
+ * a lower-case or other character where a place is taken drops two digits.
+ * sha_code_conv_strict (under the additions below) refuses what is not a
+ * well-formed code and reads a fixed-width field without terminator. */
+SHA_EXPORT int SHA_CALLCONV sha_code_conv(const char* text, char kind);
 /* flag != 0 switches on, 0 off, the engine's log lines and the analysis
  * lines of the module of code, in "./sha_debug.txt" (CP949); the engine's
  * switch follows every call whatever the code. */
-SHA_EXPORT void sha_set_debug(int code, int flag);
+SHA_EXPORT void SHA_CALLCONV sha_set_debug(int code, int flag);
 /* With flag != 0, writes the state dump "./<code>.txt" of the module and of
  * its watch (filter, handle); nothing when there is no module or flag is 0. */
-SHA_EXPORT void sha_set_logging(int code, int filter, int handle, int flag);
+SHA_EXPORT void SHA_CALLCONV sha_set_logging(int code, int filter, int handle,
+                                             int flag);
 
 /* ---- Market data --------------------------------------------------------- */
 
@@ -615,13 +649,13 @@ SHA_EXPORT void sha_set_logging(int code, int filter, int handle, int flag);
  * Feed every packet in the order the exchange sent it: a trade before the
  * quote that shows its effect, since only trade packets execute and a
  * quote's decrease is otherwise a cancellation. */
-SHA_EXPORT void sha_set_hoga(_sha_hoga_packet* p);
-SHA_EXPORT void sha_set_sise(_sha_sise_packet* p);
-SHA_EXPORT void sha_set_fo_hoga(_sha_fo_hoga_packet* p);
-SHA_EXPORT void sha_set_fo_sise(_sha_fo_hoga_packet* p);
+SHA_EXPORT void SHA_CALLCONV sha_set_hoga(_sha_hoga_packet* p);
+SHA_EXPORT void SHA_CALLCONV sha_set_sise(_sha_sise_packet* p);
+SHA_EXPORT void SHA_CALLCONV sha_set_fo_hoga(_sha_fo_hoga_packet* p);
+SHA_EXPORT void SHA_CALLCONV sha_set_fo_sise(_sha_fo_hoga_packet* p);
 /* The live level of price, or null for a refused code, a price <= 0, a code
  * without a module or a price the table does not hold. */
-SHA_EXPORT _sha_index* sha_get_price(int code, int price);
+SHA_EXPORT _sha_index* SHA_CALLCONV sha_get_price(int code, int price);
 
 /* ---- Own orders ---------------------------------------------------------- */
 
@@ -641,67 +675,68 @@ SHA_EXPORT _sha_index* sha_get_price(int code, int price);
  * Any other combination, a null event or a refused code changes nothing.
  * An event whose ord_no is registered is ignored unless it is an
  * execution. Nothing is returned. */
-SHA_EXPORT void sha_set_real(SHA_REAL_INFO* e);
+SHA_EXPORT void SHA_CALLCONV sha_set_real(SHA_REAL_INFO* e);
 /* An order the user has just sent, kept only to note the first quote after
  * it; one whose org_ord_no names a registered order also leaves a pending
  * cancellation of order_qty at that order's place. Registers nothing. */
-SHA_EXPORT void sha_set_order(SHA_REAL_INFO* e);
+SHA_EXPORT void SHA_CALLCONV sha_set_order(SHA_REAL_INFO* e);
 /* The acceptance of an order given to sha_set_order, kept only for its
  * timing; it also drops the pending cancellation of order ord_no. Nothing
  * happens without an earlier sha_set_order. Registers nothing: the
  * acceptance must go to sha_set_real as well. */
-SHA_EXPORT void sha_set_jubsu(SHA_REAL_INFO* e);
+SHA_EXPORT void SHA_CALLCONV sha_set_jubsu(SHA_REAL_INFO* e);
 /* Replaces the open orders of account (11 bytes) by copies of list, keeping
  * the queue place of every order listed again, and locates the new ones.
  * Records with a refused code or a price <= 0 are dropped; list_cnt <= 0
  * changes nothing. */
-SHA_EXPORT void sha_set_miche(const char* account, int list_cnt,
-                              SHA_MICHE_INFO* list);
+SHA_EXPORT void SHA_CALLCONV sha_set_miche(const char* account, int list_cnt,
+                                           SHA_MICHE_INFO* list);
 /* The registered order, or null (also for ord_no <= 0). */
-SHA_EXPORT SHA_MICHE_INFO* sha_get_miche(const char* account, int ord_no);
+SHA_EXPORT SHA_MICHE_INFO* SHA_CALLCONV sha_get_miche(const char* account,
+                                                      int ord_no);
 /* Writes up to 300 pointers to the account's orders, by order number;
  * returns how many (0 when none). */
-SHA_EXPORT int sha_get_miche_account(const char* account, SHA_MICHE_INFO** out);
+SHA_EXPORT int SHA_CALLCONV sha_get_miche_account(const char* account,
+                                                  SHA_MICHE_INFO** out);
 /* Removes every registered order of account. */
-SHA_EXPORT void sha_clear_miche(const char* account);
+SHA_EXPORT void SHA_CALLCONV sha_clear_miche(const char* account);
 /* Registered orders of all accounts. */
-SHA_EXPORT int sha_count_miche(void);
+SHA_EXPORT int SHA_CALLCONV sha_count_miche(void);
 /* 1 once a non-empty open-order list has been loaded, else 0. */
-SHA_EXPORT int sha_check_miche(void);
+SHA_EXPORT int SHA_CALLCONV sha_check_miche(void);
 /* What stands ahead of order at level (from sha_get_price or
  * sha_get_price_by_orderno, and sha_get_miche). out is {price, -1, -1}
  * when the order is not linked at that level; nothing is written when a
  * pointer is null. */
-SHA_EXPORT void sha_get_remain_order_vol(_sha_index* level,
-                                         SHA_MICHE_INFO* order,
-                                         SHA_REMAIN_ORDER_VOL* out);
+SHA_EXPORT void SHA_CALLCONV sha_get_remain_order_vol(
+    _sha_index* level, SHA_MICHE_INFO* order, SHA_REMAIN_ORDER_VOL* out);
 /* Fills 20 records for the quoted prices (asks from the tenth best down to
  * the best, then bids from the best): {price, 0, 0} where the account has
  * no order, the last order's answer where it has several. 1, or 0 and out
  * untouched when there is no module. */
-SHA_EXPORT int sha_get_remain_order_vol_array(const char* account, int code,
-                                              SHA_REMAIN_ORDER_VOL* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_remain_order_vol_array(
+    const char* account, int code, SHA_REMAIN_ORDER_VOL* out);
 /* 1 when out holds a position; else -1, with out {price, -1, -1} for an
  * order not linked at its level, or all zero for an unknown order or a
  * price without a level (the order is then located afresh at the next
  * quote). */
-SHA_EXPORT int sha_get_remain_order_vol_by_orderno(const char* account,
-                                                   int ord_no,
-                                                   SHA_REMAIN_ORDER_VOL* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_remain_order_vol_by_orderno(
+    const char* account, int ord_no, SHA_REMAIN_ORDER_VOL* out);
 /* The live level of the order's price, or null for an unknown order or a
  * price without a level. */
-SHA_EXPORT _sha_index* sha_get_price_by_orderno(const char* account,
-                                                int ord_no);
+SHA_EXPORT _sha_index* SHA_CALLCONV sha_get_price_by_orderno(
+    const char* account, int ord_no);
 /* Entry 0 of that level: its newest entry, not the order's own (the guide
  * shows how to find that one); null when sha_get_price_by_orderno is. */
-SHA_EXPORT _sha_detail* sha_get_detail_by_orderno(const char* account,
-                                                  int ord_no);
+SHA_EXPORT _sha_detail* SHA_CALLCONV sha_get_detail_by_orderno(
+    const char* account, int ord_no);
 /* Copies the entries of at least min_qty (<= 0: all) of the best level of
  * side (1 ask, else bid) as it stood at the last packet that raised the
  * volume, newest first; out has room for 500. Returns how many; 0 for a
  * refused code or no module. */
-SHA_EXPORT int sha_get_prv_chegyul_detail(int code, int min_qty, int side,
-                                          _sha_detail* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_prv_chegyul_detail(int code, int min_qty,
+                                                       int side,
+                                                       _sha_detail* out);
 
 /* ---- Flow watches -------------------------------------------------------- */
 
@@ -711,74 +746,81 @@ SHA_EXPORT int sha_get_prv_chegyul_detail(int code, int min_qty, int side,
  * sha_io_set. */
 /* Opens the watch of (code, filter) for handle: 1 if the pair is
  * registered, 0 for no module or no memory, -1 for a refused code. */
-SHA_EXPORT int sha_io_create(int code, int filter, int handle);
+SHA_EXPORT int SHA_CALLCONV sha_io_create(int code, int filter, int handle);
 /* Closes the pair; the watch goes with the last handle of its filter. */
-SHA_EXPORT void sha_io_delete(int code, int filter, int handle);
+SHA_EXPORT void SHA_CALLCONV sha_io_delete(int code, int filter, int handle);
 /* The watch of the registration, or null. */
-SHA_EXPORT SHA_IO* sha_io_get(int code, int filter, int handle);
+SHA_EXPORT SHA_IO* SHA_CALLCONV sha_io_get(int code, int filter, int handle);
 /* The watch's per-price record of price, or null. */
-SHA_EXPORT SHA_IO_PRICE* sha_io_get_price(int code, int filter, int handle,
-                                          int price);
+SHA_EXPORT SHA_IO_PRICE* SHA_CALLCONV sha_io_get_price(int code, int filter,
+                                                       int handle, int price);
 /* The watch's lists, or null when there is no watch. */
-SHA_EXPORT SHA_IO_LIST* sha_io_get_new(int code, int filter, int handle);
-SHA_EXPORT SHA_IO_LIST* sha_io_get_cancel(int code, int filter, int handle);
-SHA_EXPORT SHA_IO_JJ_LIST* sha_io_get_jj(int code, int filter, int handle);
+SHA_EXPORT SHA_IO_LIST* SHA_CALLCONV sha_io_get_new(int code, int filter,
+                                                    int handle);
+SHA_EXPORT SHA_IO_LIST* SHA_CALLCONV sha_io_get_cancel(int code, int filter,
+                                                       int handle);
+SHA_EXPORT SHA_IO_JJ_LIST* SHA_CALLCONV sha_io_get_jj(int code, int filter,
+                                                      int handle);
 /* Sums the flows of at least min_qty at the visible prices (ratio: the bid
  * share). 0 when summed or when no watch is registered, -1 for a refused
  * code or when nothing counted. */
-SHA_EXPORT int sha_io_get_power(int code, int filter, int handle,
-                                SHA_IO_POWER* rec);
+SHA_EXPORT int SHA_CALLCONV sha_io_get_power(int code, int filter, int handle,
+                                             SHA_IO_POWER* rec);
 /* Bid share of the large flows (min_qty = filter), 0..100; 0 when no watch
  * is registered, -1 for a refused code or when nothing counted. */
-SHA_EXPORT int sha_get_io_power_ratio(int code, int filter, int level_cnt,
-                                      int handle);
+SHA_EXPORT int SHA_CALLCONV sha_get_io_power_ratio(int code, int filter,
+                                                   int level_cnt, int handle);
 /* Empties every watch's per-price records and replays count events into the
  * watch of exactly filter; nothing for a refused code or no module. */
-SHA_EXPORT void sha_io_set(int code, int filter, int count, SHA_EVENT* events);
+SHA_EXPORT void SHA_CALLCONV sha_io_set(int code, int filter, int count,
+                                        SHA_EVENT* events);
 
 /* ---- Power --------------------------------------------------------------- */
 
 /* Power of each visible price: count 0 means 10; a count above 10 is taken
  * as 10. 1 if any entry qualified, -1 if none did or there is no module. */
-SHA_EXPORT int sha_get_power_range(int code, int filter, int count,
-                                   SHA_POWER* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_power_range(int code, int filter, int count,
+                                                SHA_POWER* out);
 /* sha_get_power_range with count 10. */
-SHA_EXPORT int sha_get_power(int code, int filter, SHA_POWER* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_power(int code, int filter, SHA_POWER* out);
 /* Bid share of the power at the ten visible prices a side, 0..100; -1 for a
  * refused code, no module or no entry of at least filter. */
-SHA_EXPORT int sha_get_power_ratio(int code, int filter);
+SHA_EXPORT int SHA_CALLCONV sha_get_power_ratio(int code, int filter);
 /* The same over count prices a side. */
-SHA_EXPORT int sha_get_power_range_ratio(int code, int filter, int count);
+SHA_EXPORT int SHA_CALLCONV sha_get_power_range_ratio(int code, int filter,
+                                                      int count);
 /* The items as sha_get_power_range, with percent the share of the largest
  * power; no totals. Nothing for a refused code or no module. */
-SHA_EXPORT void sha_get_power_percent(int code, int filter, int count,
-                                      SHA_POWER* out);
+SHA_EXPORT void SHA_CALLCONV sha_get_power_percent(int code, int filter,
+                                                   int count, SHA_POWER* out);
 /* Largest filter at which some visible price holds n such entries; at least
  * 1, 0 for a refused code. n is taken within 1..10. */
-SHA_EXPORT int sha_get_max_filter(int code, int n);
+SHA_EXPORT int SHA_CALLCONV sha_get_max_filter(int code, int n);
 /* The n-th largest entry of a side (1 ask, else bid); at least 1, 0 for a
  * refused code. */
-SHA_EXPORT int sha_get_max_bold(int code, int n, int side);
+SHA_EXPORT int SHA_CALLCONV sha_get_max_bold(int code, int n, int side);
 /* Sorts the visible entries into n+1 buckets by the ascending bounds;
  * returns n+1, or 0 for a refused code or no module. A negative n writes
  * nothing. */
-SHA_EXPORT int sha_get_distribution(int code, int* bounds, int n,
-                                    SHA_DIST_ITEM* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_distribution(int code, int* bounds, int n,
+                                                 SHA_DIST_ITEM* out);
 /* Like sha_io_get_power over executions only; ratio is the buyer share. */
-SHA_EXPORT int sha_ch_get_power(int code, int filter, int handle,
-                                SHA_IO_POWER* rec);
+SHA_EXPORT int SHA_CALLCONV sha_ch_get_power(int code, int filter, int handle,
+                                             SHA_IO_POWER* rec);
 /* Buyer share of the large executions, 0..100; 0 when no watch is
  * registered, -1 for a refused code or when nothing counted. */
-SHA_EXPORT int sha_get_ch_power_ratio(int code, int filter, int level_cnt,
-                                      int handle);
+SHA_EXPORT int SHA_CALLCONV sha_get_ch_power_ratio(int code, int filter,
+                                                   int level_cnt, int handle);
 
 /* ---- Additions beyond the host interface -------------------------------- */
 
 /* Following the 4-byte pointer fields in any build (convention 6): the
  * trace record of a live order record, else null. */
-SHA_EXPORT SHA_TRACE_INFO* sha_get_trace_info(const SHA_MICHE_INFO* rec);
+SHA_EXPORT SHA_TRACE_INFO* SHA_CALLCONV sha_get_trace_info(
+    const SHA_MICHE_INFO* rec);
 /* The live order linked at a queue entry, else null. */
-SHA_EXPORT SHA_MICHE_INFO* sha_get_linked_miche(const _sha_detail* entry);
+SHA_EXPORT SHA_MICHE_INFO* SHA_CALLCONV sha_get_linked_miche(
+    const _sha_detail* entry);
 
 /* The queue-position estimate, kept beside the queue model and never
  * changing it: for each open order, what probably stands ahead of it and
@@ -821,12 +863,13 @@ typedef struct SHA_QUEUE_ESTIMATE {
  * is 0, and price, remain_qty and the seed's fields are still given for a
  * known order. -1, writing nothing, for a null account or out, or an
  * out->size below 8. */
-SHA_EXPORT int sha_get_queue_estimate(const char* account, int ord_no,
-                                      SHA_QUEUE_ESTIMATE* out);
+SHA_EXPORT int SHA_CALLCONV sha_get_queue_estimate(const char* account,
+                                                   int ord_no,
+                                                   SHA_QUEUE_ESTIMATE* out);
 /* Switches the estimate on (flag != 0) or off, and returns whether it was
  * on. Off frees everything it learned and costs nothing per packet; on
  * again starts from the seed's positions of the orders already open. */
-SHA_EXPORT int sha_set_queue_estimate(int flag);
+SHA_EXPORT int SHA_CALLCONV sha_set_queue_estimate(int flag);
 
 /* Recording the host's calls into a capture file (the format of
  * sha_capture.h), which sha-replay replays. Off until sha_capture_start, or
@@ -844,14 +887,47 @@ SHA_EXPORT int sha_set_queue_estimate(int flag);
 /* 1 when recording into path has begun; 0 for a null or empty path, a file
  * that exists and is not empty, one that cannot be made or written, or a
  * recording already running (which goes on): sha_capture_error() says why. */
-SHA_EXPORT int sha_capture_start(const char* path);
+SHA_EXPORT int SHA_CALLCONV sha_capture_start(const char* path);
 /* Writes out and closes the recording: 1, or 0 when none was running or its
  * last write failed (the file then ends at its last whole record). */
-SHA_EXPORT int sha_capture_stop(void);
+SHA_EXPORT int SHA_CALLCONV sha_capture_stop(void);
 /* Why the last start was refused or the last recording stopped on a fault,
  * the file named first; "" when neither. Valid until the next
  * sha_capture_start. */
-SHA_EXPORT const char* sha_capture_error(void);
+SHA_EXPORT const char* SHA_CALLCONV sha_capture_error(void);
+
+/* sha_code_conv for feed records, which carry codes in fixed-width fields
+ * without a terminator: reads at most len bytes of text (the text ends at
+ * the first zero byte within them, and trailing spaces are padding), and
+ * gives sha_code_conv's number for a well-formed code, -1 for anything
+ * else:
+ *   - kind '1' or '2': six characters, five digits then a digit or a
+ *     capital letter, and a code above 10,000,000 ("000000" of kind '1'
+ *     is refused);
+ *   - kind '4' (futures): eight characters: a digit 1..9 other than 4,
+ *     two digits or capitals (the underlying), a year (a digit, or one of
+ *     A-H, J-N, P-T, V-W), a month (1..9, A, B, C), then "000";
+ *   - kind '5' (options): the same with a first digit 1..9 and three
+ *     digits (the strike) at the end.
+ * A null text, len <= 0 or another kind gives -1. Well-formed codes still
+ * share a number as sha_code_conv says above: different underlyings of
+ * one kind, year, month (and strike), and years ten apart. */
+SHA_EXPORT int SHA_CALLCONV sha_code_conv_strict(const char* text, int len,
+                                                 char kind);
+
+/* The library's version, and the version of the capture files it writes
+ * (SHA_CAPTURE_VERSION of sha_capture.h). What each number promises is in
+ * docs/compatibility.md: major changes with a layout or an export (the
+ * shared library's soname), minor with every mend of an answer (each one
+ * listed in CHANGELOG.md), patch with changes that alter no answer. */
+typedef struct SHA_VERSION_INFO {
+  int32_t major;
+  int32_t minor;
+  int32_t patch;
+  int32_t capture_format;
+} SHA_VERSION_INFO;
+/* A static record, the same pointer for every call; never null. */
+SHA_EXPORT const SHA_VERSION_INFO* SHA_CALLCONV sha_version(void);
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -1055,6 +1131,11 @@ SHA_SIZE(SHA_DIST_ITEM, 24);
 SHA_LAYOUT(SHA_DIST_ITEM, medo_pct, 8);
 SHA_LAYOUT(SHA_DIST_ITEM, mesu_vol, 12);
 SHA_LAYOUT(SHA_DIST_ITEM, mesu_pct, 20);
+
+SHA_SIZE(SHA_VERSION_INFO, 16);
+SHA_LAYOUT(SHA_VERSION_INFO, minor, 4);
+SHA_LAYOUT(SHA_VERSION_INFO, patch, 8);
+SHA_LAYOUT(SHA_VERSION_INFO, capture_format, 12);
 
 SHA_SIZE(SHA_QUEUE_ESTIMATE, 80);
 SHA_LAYOUT(SHA_QUEUE_ESTIMATE, located, 4);

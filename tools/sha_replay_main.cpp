@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/CaptureFormat.h"
 #include "formats/CommandLine.h"
 #include "replay/HtmlView.h"
 #include "replay/Replayer.h"
@@ -36,6 +37,7 @@ int Usage() {
       "browser\n"
       "  --html-instruments N  ladders drawn in the page, own-order "
       "instruments first (20)\n"
+      "  --version       this program's version and the loaded library's\n"
       "Without CAPTURE, a built-in simulated session is replayed.\n");
   return 2;
 }
@@ -53,6 +55,28 @@ shasim::Config DefaultSession() {
   return c;
 }
 
+// This program's version and the capture format it reads, then the loaded
+// library's; 1 when the library says another version (or none).
+int PrintVersion(const sharep::Replayer& replayer, const char* library) {
+  std::printf("sha-replay %s, capture format %u\n", SHA_PROJECT_VERSION,
+              static_cast<unsigned>(shacap::kVersion));
+  const SHA_VERSION_INFO* v = replayer.library_version();
+  if (v == nullptr) {
+    std::printf("library %s: no sha_version (older than 1.1.0)\n", library);
+    return 1;
+  }
+  std::printf("library %d.%d.%d, capture format %d: %s\n", v->major,
+              v->minor, v->patch, v->capture_format, library);
+  const std::string own = SHA_PROJECT_VERSION;
+  const std::string lib = std::to_string(v->major) + "." +
+                          std::to_string(v->minor) + "." +
+                          std::to_string(v->patch);
+  return own == lib && v->capture_format ==
+                           static_cast<int>(shacap::kVersion)
+             ? 0
+             : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +84,7 @@ int main(int argc, char** argv) {
   const char* capture = nullptr;
   const char* truth = nullptr;
   bool json = false;
+  bool version = false;
   size_t entries = 12;
   const char* html_path = nullptr;
   size_t html_instruments = sharep::HtmlView::kDefaultInstruments;
@@ -88,6 +113,8 @@ int main(int argc, char** argv) {
       html_path = value();
     else if (a == "--html-instruments")
       html_instruments = std::strtoul(value(), nullptr, 10);
+    else if (a == "--version")
+      version = true;
     else if (a == "-h" || a == "--help")
       return Usage();
     else if (!a.empty() && a[0] == '-') {
@@ -105,6 +132,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  if (version) return PrintVersion(replayer, opt.library.c_str());
   std::unique_ptr<sharep::HtmlView> html;
   std::FILE* html_file = nullptr;
   double html_secs = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "sha.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
 
@@ -12,6 +13,22 @@ namespace {
 using shatest::Has;
 using shatest::Output;
 using shatest::Sh;
+
+// The program and the library it loads say one version (the version test
+// ties sha_version to the project's), and the capture format of both.
+TEST(ReplayReport, VersionIsTheProgramsAndTheLoadedLibrarys) {
+  shatest::ScopedTempDir dir;
+  const SHA_VERSION_INFO* v = sha_version();
+  const std::string version = std::to_string(v->major) + "." +
+                              std::to_string(v->minor) + "." +
+                              std::to_string(v->patch);
+  const std::string format =
+      ", capture format " + std::to_string(v->capture_format);
+  Output r = Sh(std::string(SHA_REPLAY_PATH) + " --version");
+  ASSERT_EQ(r.status, 0) << r.out << shatest::ReadFile("stderr.txt");
+  EXPECT_TRUE(Has(r.out, "sha-replay " + version + format + "\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "library " + version + format + ": ")) << r.out;
+}
 
 TEST(ReplayReport, BuiltInSessionReportsEveryInstrumentAndTheAccuracy) {
   shatest::ScopedTempDir dir;

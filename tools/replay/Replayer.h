@@ -78,6 +78,11 @@ class Replayer {
            const std::string& source,
            const std::function<void(const Report&)>& emit);
   uint64_t packets() const { return packets_; }
+  // The loaded library's version, null for a library older than the
+  // export.
+  const SHA_VERSION_INFO* library_version() const {
+    return api_.sha_version ? api_.sha_version() : nullptr;
+  }
   // After Run: one "warning: offset N: ..." line per call of the capture
   // that a host should not have made, empty when there was none.
   const std::string& lint_warnings() const { return lint_warnings_; }
