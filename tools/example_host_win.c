@@ -13,15 +13,17 @@
 #include "sha.h"
 #include "sha_capture.h"
 
-typedef int (*code_fn)(int);
-typedef int (*pair_fn)(int, int);
-typedef int (*list_fn)(int, int*);
-typedef _sha_data* (*get_fn)(int);
-typedef void (*hoga_fn)(_sha_hoga_packet*);
-typedef _sha_index* (*price_fn)(int, int);
-typedef int (*start_fn)(const char*);
-typedef int (*stop_fn)(void);
-typedef const char* (*error_fn)(void);
+/* The pointer types spell the exports' convention, as a host compiled with
+ * another default must. */
+typedef int (SHA_CALLCONV *code_fn)(int);
+typedef int (SHA_CALLCONV *pair_fn)(int, int);
+typedef int (SHA_CALLCONV *list_fn)(int, int*);
+typedef _sha_data* (SHA_CALLCONV *get_fn)(int);
+typedef void (SHA_CALLCONV *hoga_fn)(_sha_hoga_packet*);
+typedef _sha_index* (SHA_CALLCONV *price_fn)(int, int);
+typedef int (SHA_CALLCONV *start_fn)(const char*);
+typedef int (SHA_CALLCONV *stop_fn)(void);
+typedef const char* (SHA_CALLCONV *error_fn)(void);
 
 /* The calls of one session that a capture holds: three registrations,
  * three quotes, two deletions. */
