@@ -1,4 +1,4 @@
-// The three calls a new host gets wrong, found in captures by record offset.
+// The calls a new host gets wrong, found in captures by record offset.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,6 +20,8 @@ using shacap::LintRule;
 constexpr LintRule kAccept = LintRule::kAcceptanceOutsideReal;
 constexpr LintRule kBack = LintRule::kVolumeBackwards;
 constexpr LintRule kWatch = LintRule::kWatchBeforeFirstQuote;
+constexpr LintRule kNumber = LintRule::kOrderNumber;
+constexpr LintRule kCrossed = LintRule::kCrossedBook;
 
 // The records of a text capture as a binary reader delivers them, offsets
 // included.
@@ -57,6 +59,21 @@ const char kQuote[] =
 const char kJubsu[] =
     "account=00012345678 gubun=@jubsu code=10123400 order_gubun=1 "
     "ord_no=1004 price=10080 order_qty=60 rcv_time=90021\n";
+
+// An event of order 1004's account: gubun word, order kind, numbers.
+std::string Event(const char* gubun, int order_gubun, int org_ord_no,
+                  int ord_no) {
+  return std::string("real account=00012345678 gubun=@") + gubun +
+         " code=10123400 order_gubun=" + std::to_string(order_gubun) +
+         " org_ord_no=" + std::to_string(org_ord_no) +
+         " ord_no=" + std::to_string(ord_no) +
+         " price=10080 order_qty=60 che_qty=60 rcv_time=90030\n";
+}
+
+std::string Quote(int bid_price) {
+  return "hoga code=10123400 time=90040 ask=10100:500 bid=" +
+         std::to_string(bid_price) + ":400 vol=0\n";
+}
 
 std::string Trade(int time, int vol) {
   return "sise code=10123400 time=" + std::to_string(time) +
@@ -137,6 +154,46 @@ TEST(HostLint, NamesEachMistakeAtItsRecord) {
            "delete_by_handle code=10123400 handle=8\n" + kStock +
            "io_create code=10123400 filter=100 handle=7\n",
        {{kWatch, 7}}},
+      {"a rejection with ord_no 0",
+       stock + "real " + kJubsu + Event("geobu", 1, 1004, 0),
+       {{kNumber, 3}}},
+      {"a cancellation confirmed under the cancelled order's own number",
+       stock + "real " + kJubsu + Event("hwakin", 4, 1004, 1004),
+       {{kNumber, 3}}},
+      {"an acceptance with ord_no 0",
+       stock + Event("jubsu", 1, 0, 0),
+       {{kNumber, 2}}},
+      {"every event with a number of its own",
+       stock + "real " + kJubsu + Event("hwakin", 3, 1004, 1005) +
+           Event("chegyul", 1, 0, 1005) + Event("hwakin", 4, 1005, 1006) +
+           Event("geobu", 1, 1005, 1007),
+       {}},
+      {"an acceptance delivered twice",
+       stock + "real " + kJubsu + "real " + kJubsu,
+       {}},
+      {"a confirmation delivered twice",
+       stock + "real " + kJubsu + Event("hwakin", 4, 1004, 1005) +
+           Event("hwakin", 4, 1004, 1005),
+       {{kNumber, 4}}},
+      {"a listed order's number",
+       stock +
+           "miche account=00012345678\n+ account=00012345678 code=10123400 "
+           "ord_no=1004 price=10080 order_qty=60 che_remn_qty=60\n" +
+           Event("hwakin", 4, 1004, 1004),
+       {{kNumber, 3}}},
+      {"an event the library ignores anyway",
+       stock + Event("geobu", 3, 1004, 0),
+       {}},
+      {"a locked quote", stock + Quote(10100), {{kCrossed, 2}}},
+      {"a crossed quote", stock + Quote(10110), {{kCrossed, 2}}},
+      {"a quote with an empty side",
+       stock + "hoga code=10123400 time=90040 ask=10100:500 vol=0\n",
+       {}},
+      {"a crossed quote of a code without a module", Quote(10110), {}},
+      {"a crossed futures quote",
+       "create code=41010000\nfo_hoga code=41010000 time=90001 "
+       "ask=35110:10 bid=35115:12 vol=0\n",
+       {{kCrossed, 1}}},
       {"all three, in capture order",
        std::string(kStock) + "io_create code=10123400 filter=100 handle=7\n" +
            kQuote + "jubsu " + kJubsu + Trade(90015, 400) + Trade(90025, 30),
@@ -265,6 +322,45 @@ TEST(HostLint, CaptureLintAndReplayNameTheCalls) {
       << clean.out;
   EXPECT_EQ(Sh(std::string(SHA_REPLAY_PATH) + " s.cap").err.find("warning"),
             std::string::npos);
+}
+
+// The guide's capture of a rejection sent with ord_no 0 and a locked
+// pre-open quote: the lint names both as the guide shows, and the replay
+// warns of both.
+TEST(HostLint, CaptureLintAndReplayNameOrderNumbersAndLockedQuotes) {
+  shatest::ScopedTempDir dir;
+  {
+    std::FILE* f = std::fopen("n.txt", "wb");
+    const std::string text =
+        "sha-capture version=1\n" + std::string(kStock) + kQuote + "real " +
+        kJubsu + Event("geobu", 1, 1004, 0) +
+        "hoga code=10123400 time=90030 ask=10100:500 bid=10100:150 vol=0\n";
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(Sh(std::string(SHA_CAPTURE_PATH) + " to-binary n.txt n.cap").status,
+            0);
+  Output lint = Sh(std::string(SHA_CAPTURE_PATH) + " lint n.cap");
+  EXPECT_EQ(lint.status, 1);
+  const std::string rejection =
+      "offset 336: sha_set_real: the rejection of order 1004 (account "
+      "00012345678) carries ord_no 0, which is the org_ord_no of every new "
+      "order: the event is ignored while any of the account's new orders is "
+      "open. Give every event a fresh, non-zero ord_no\n";
+  const std::string locked =
+      "offset 436: sha_set_hoga: the quote of code 10123400 at 90030 is "
+      "locked (bid and ask both at 10100): a price shown on the other side "
+      "than before restarts as one entry of its displayed quantity, a price "
+      "on both sides keeps only the bid, and a watch records each restart as "
+      "new orders\n";
+  EXPECT_EQ(lint.out, "n.cap: " + rejection + "n.cap: " + locked +
+                          "n.cap: 5 records, 2 calls to look at\n");
+  Output replay = Sh(std::string(SHA_REPLAY_PATH) + " n.cap");
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_NE(replay.err.find("warning: " + rejection), std::string::npos)
+      << replay.err;
+  EXPECT_NE(replay.err.find("warning: " + locked), std::string::npos)
+      << replay.err;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
 #include "sha.h"
@@ -31,8 +32,32 @@ std::string Account(const char* a) {
   return s;
 }
 
+bool IsGubun(const SHA_REAL_INFO& e, const char* word) {
+  return std::strncmp(e.gubun, word, sizeof e.gubun) == 0;
+}
+
 bool IsAcceptance(const SHA_REAL_INFO& e) {
-  return std::strncmp(e.gubun, SHA_GUBUN_JUBSU, sizeof e.gubun) == 0;
+  return IsGubun(e, SHA_GUBUN_JUBSU);
+}
+
+bool IsNewOrder(int32_t order_gubun) {
+  return order_gubun == SHA_ORDER_NEW || order_gubun == SHA_ORDER_NEW2;
+}
+
+// What a sha_set_real event is, in words, or null for one the library
+// does not act on by its ord_no (an execution names its order by it) or
+// ignores whatever it carries.
+const char* EventName(const SHA_REAL_INFO& e) {
+  if (IsAcceptance(e)) return IsNewOrder(e.order_gubun) ? "acceptance" : nullptr;
+  if (IsGubun(e, SHA_GUBUN_HWAKIN)) {
+    if (e.order_gubun == SHA_ORDER_AMEND) return "confirmed amendment";
+    if (e.order_gubun == SHA_ORDER_CANCEL) return "confirmed cancellation";
+    return nullptr;
+  }
+  if (IsGubun(e, SHA_GUBUN_GEOBU)) {
+    return IsNewOrder(e.order_gubun) ? "rejection" : nullptr;
+  }
+  return nullptr;
 }
 
 // Whether a saved block shows any price, so that a later first quote is
@@ -85,6 +110,54 @@ void HostLint::LoadBlock(int32_t code, const uint8_t* block) {
   if (m == nullptr || !m->exists) return;
   m->quoted = BlockShowsBook(d);
   m->vol = d.last.vol;
+}
+
+void HostLint::CheckOrderNumber(uint64_t offset, const SHA_REAL_INFO& e) {
+  const char* what = EventName(e);
+  if (what == nullptr || e.code <= kLowestRefusedCode) return;
+  const std::string account(e.account, kAccountSize);
+  const bool acceptance = IsAcceptance(e);
+  std::string event = std::string("sha_set_real: the ") + what;
+  event += acceptance ? " of order " + std::to_string(e.ord_no)
+                      : " of order " + std::to_string(e.org_ord_no);
+  event += " (account " + Account(e.account) + ")";
+  if (e.ord_no == 0) {
+    Add(offset, LintRule::kOrderNumber,
+        event + " carries ord_no 0, which is the org_ord_no of every new "
+                "order: the event is ignored while any of the account's new "
+                "orders is open. Give every event a fresh, non-zero ord_no");
+  } else if (!acceptance && numbers_.count({account, e.ord_no}) != 0) {
+    // An acceptance delivered again is harmless; anything else that
+    // reuses a number is ignored while the number's order, or an order
+    // amended from it, is open, and applied again once it is not.
+    Add(offset, LintRule::kOrderNumber,
+        event + " carries ord_no " + std::to_string(e.ord_no) +
+            ", a number the account has used before: the event is ignored "
+            "while that order, or one amended from it, is open. Give every "
+            "event a fresh, non-zero ord_no");
+  }
+  if (e.ord_no != 0) numbers_.insert({account, e.ord_no});
+  if (e.org_ord_no != 0) numbers_.insert({account, e.org_ord_no});
+}
+
+void HostLint::CheckBook(uint64_t offset, const char* call, int32_t code,
+                         int32_t time, const _sha_hoga_item& best) {
+  if (best.medo_price == 0 || best.mesu_price == 0) return;
+  if (best.mesu_price < best.medo_price) return;
+  const std::string where = std::string(call) + ": the quote of code " +
+                            std::to_string(code) + " at " +
+                            std::to_string(time);
+  const std::string shape =
+      best.mesu_price == best.medo_price
+          ? " is locked (bid and ask both at " +
+                std::to_string(best.medo_price) + ")"
+          : " is crossed (best bid " + std::to_string(best.mesu_price) +
+                " above best ask " + std::to_string(best.medo_price) + ")";
+  Add(offset, LintRule::kCrossedBook,
+      where + shape +
+          ": a price shown on the other side than before restarts as one "
+          "entry of its displayed quantity, a price on both sides keeps only "
+          "the bid, and a watch records each restart as new orders");
 }
 
 void HostLint::Check(const RecordView& r) {
@@ -140,7 +213,16 @@ void HostLint::Check(const RecordView& r) {
     case Kind::kHoga:
     case Kind::kFoHoga: {
       Module* m = modules_.Find(I32(p));
-      if (m != nullptr && m->exists) m->quoted = true;
+      if (m == nullptr || !m->exists) break;
+      m->quoted = true;
+      _sha_hoga_item best;
+      const bool stock = r.kind == Kind::kHoga;
+      std::memcpy(&best,
+                  p + (stock ? offsetof(_sha_hoga_packet, hoga)
+                             : offsetof(_sha_fo_hoga_packet, hoga)),
+                  sizeof best);
+      CheckBook(r.offset, stock ? "sha_set_hoga" : "sha_set_fo_hoga", I32(p),
+                I32(p + 4), best);
       break;
     }
     case Kind::kSise:
@@ -173,6 +255,7 @@ void HostLint::Check(const RecordView& r) {
     case Kind::kReal: {
       SHA_REAL_INFO e;
       std::memcpy(&e, p, sizeof e);
+      CheckOrderNumber(r.offset, e);
       if (!IsAcceptance(e)) break;
       OrderKey key{std::string(e.account, kAccountSize), e.ord_no};
       accepted_.insert(key);
@@ -200,6 +283,8 @@ void HostLint::Check(const RecordView& r) {
         OrderKey key{account, rec.ord_no};
         accepted_.insert(key);
         pending_.erase(key);
+        numbers_.insert(key);
+        if (rec.org_ord_no != 0) numbers_.insert({account, rec.org_ord_no});
       }
       break;
     }
@@ -249,7 +334,8 @@ std::string RenderLint(const std::vector<LintFinding>& findings,
                        const HostLint& lint, const std::string& prefix) {
   static const char* const kRuleNames[kLintRules] = {
       "acceptances outside sha_set_real", "trades whose vol went back",
-      "watches opened before the first quote"};
+      "watches opened before the first quote",
+      "events without a fresh order number", "crossed or locked quotes"};
   std::string out;
   for (const LintFinding& f : findings) {
     out += prefix + "offset " + std::to_string(f.offset) + ": " + f.text + "\n";

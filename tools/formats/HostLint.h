@@ -20,8 +20,10 @@ enum class LintRule {
   kAcceptanceOutsideReal = 0,  // only sha_set_real registers an order
   kVolumeBackwards = 1,        // a trade's vol is the day's running total
   kWatchBeforeFirstQuote = 2,  // the first book would count as new orders
+  kOrderNumber = 3,            // every event needs a fresh, non-zero ord_no
+  kCrossedBook = 4,            // best bid at or above best ask
 };
-inline constexpr size_t kLintRules = 3;
+inline constexpr size_t kLintRules = 5;
 
 struct LintFinding {
   uint64_t offset = 0;  // of the record header in the capture
@@ -65,6 +67,9 @@ class HostLint {
   void Create(int32_t code, bool quoted, int32_t vol);
   void Remove(int32_t code);
   void LoadBlock(int32_t code, const uint8_t* block);
+  void CheckOrderNumber(uint64_t offset, const SHA_REAL_INFO& e);
+  void CheckBook(uint64_t offset, const char* call, int32_t code,
+                 int32_t time, const _sha_hoga_item& best);
 
   // Looked up for every quote and trade; a removed module is kept as one
   // that does not exist.
@@ -72,6 +77,9 @@ class HostLint {
   std::set<std::pair<int32_t, int32_t>> pairs_;  // code, handle
   std::set<OrderKey> accepted_;                  // by sha_set_real
   std::map<OrderKey, Pending> pending_;          // by order or jubsu only
+  // Every order number an account's events and lists have used, as ord_no
+  // or org_ord_no.
+  std::set<OrderKey> numbers_;
   std::vector<LintFinding> findings_;
   std::array<uint64_t, kLintRules> counts_{};
 };
