@@ -12,7 +12,10 @@
  *
  * (1) One engine per process. It is built when the library is loaded and
  *     destroyed when it is unloaded; no call takes an engine or a module.
- *     Calls come from one thread, one at a time; nothing here locks.
+ *     Calls may come from any thread but one at a time: nothing here
+ *     locks, and the engine keeps nothing per thread. A host that calls
+ *     from several threads holds one lock around every call and around
+ *     reading what a returned pointer shows.
  *
  * (2) Instrument codes are 32-bit signed integers. Exports that say so refuse
  *     a code of 10,000,000 or less before any lookup; every other export
@@ -291,7 +294,9 @@ typedef struct _sha_index {
   _sha_detail detail[500];
   int32_t detail_cnt; /* entries in use, 0..500 */
   int32_t total_qty;  /* sum of the entries' qty: the model's quantity */
-  int32_t che_qty;    /* quantity the last packet executed here */
+  int32_t che_qty;    /* quantity the last packet executed here: the
+                         trade's whole quantity, also when it exceeded the
+                         queue (che_over 1) */
   int32_t cancel_qty; /* quantity it cancelled here (not recorded from
                          1,000,000 up for stocks, 100,000 for fo) */
   int32_t new_qty;    /* quantity it queued here (same limits) */
@@ -337,8 +342,11 @@ typedef struct SHA_REAL_INFO {
   int32_t org_ord_no;  /* the order an amendment, cancellation or rejection
                           refers to; 0 for a new order */
   int32_t ord_no;      /* this event's own order number (an amendment's or
-                          a cancellation's new number, never the old one) */
-  char buy_sell_tp[8]; /* zero-terminated text, copied and logged only */
+                          a cancellation's new number, never the old one):
+                          fresh and non-zero on every event, see
+                          sha_set_real */
+  char buy_sell_tp[8]; /* text of up to 7 bytes, copied as they are (any
+                          encoding; cut at 7) and logged only */
   int32_t price;       /* order price; an amendment's new price */
   int32_t order_qty;   /* order quantity; for an amendment or cancellation
                           the quantity moved or cancelled */
@@ -351,7 +359,7 @@ typedef struct SHA_REAL_INFO {
                            leaves (else it is taken for a redelivery) */
   char reserved3[8];
   int32_t jj_qty;     /* logged only */
-  char extra_text[8]; /* zero-terminated text, copied only */
+  char extra_text[8]; /* text of up to 7 bytes, copied as they are only */
   int32_t rcv_time;   /* HHMMSS of the event; an acceptance's becomes the
                          time the order's queue place is searched from */
 } SHA_REAL_INFO;
@@ -406,8 +414,10 @@ typedef struct SHA_MICHE_INFO {
   int32_t che_remn_qty;  /* unfilled quantity */
   char extra_text[8];    /* zero-terminated text, carried only */
   int32_t rcv_time;      /* HHMMSS of the order */
-  int32_t inspect_time;  /* the first quote's time after the record was made
-                            (a loaded record: its rcv_time) */
+  int32_t inspect_time;  /* a loaded record (sha_set_miche): its rcv_time;
+                            an order registered by sha_set_real: 0, and it
+                            stays 0 (the time its place is searched from
+                            is its trace's seq_time) */
   int32_t last_che_time; /* rcv_time of the last execution applied */
   /* The record's trace (convention 6); whatever the host puts here is
    * replaced. */
@@ -424,7 +434,10 @@ typedef struct SHA_REMAIN_ORDER_VOL {
   int32_t remain_vol;
   /* Queue entries ahead (older than the own entry), not orders: a lump
    * counts as one however many orders it holds. -1 when the order is not
-   * linked at this level. */
+   * linked at this level. An order linked at the head while the level's
+   * lump_flag is 1 answers 0 and 0: it stands somewhere inside the lump,
+   * so what is ahead of it is unknown (from 0 to lump_qty less its own
+   * quantity). */
   int32_t remain_cnt;
 } SHA_REMAIN_ORDER_VOL;
 
@@ -648,7 +661,14 @@ SHA_EXPORT void SHA_CALLCONV sha_set_logging(int code, int filter, int handle,
  * ignored. All but sha_set_sise write the packet's time into its hoga_time.
  * Feed every packet in the order the exchange sent it: a trade before the
  * quote that shows its effect, since only trade packets execute and a
- * quote's decrease is otherwise a cancellation. */
+ * quote's decrease is otherwise a cancellation. A crossed or locked quote
+ * (best bid at or above best ask, as pre-open auction quotes show) is taken
+ * as given: a price shown on the other side than before restarts its queue
+ * as one entry of its displayed quantity (no lump), the bid side being
+ * analysed last keeps a price shown on both sides, an own order at such a
+ * price loses its place (it is presumed afresh at the one entry, whichever
+ * side it shows, and answers 0 ahead), and a flow watch records each
+ * restart as new orders. */
 SHA_EXPORT void SHA_CALLCONV sha_set_hoga(_sha_hoga_packet* p);
 SHA_EXPORT void SHA_CALLCONV sha_set_sise(_sha_sise_packet* p);
 SHA_EXPORT void SHA_CALLCONV sha_set_fo_hoga(_sha_fo_hoga_packet* p);
@@ -664,17 +684,26 @@ SHA_EXPORT _sha_index* SHA_CALLCONV sha_get_price(int code, int price);
  *   SHA_GUBUN_JUBSU, 1 or 2: an accepted new order (ord_no, price,
  *     order_qty, rcv_time) is registered; a repeat changes nothing.
  *   SHA_GUBUN_CHEGYUL: che_qty comes off order ord_no; at 0 or below it is
- *     removed.
- *     Each execution needs its own rcv_time: a second one with the same
- *     rcv_time is not applied.
+ *     removed. A second execution with the same rcv_time as the order's
+ *     last one is taken for that one delivered again and not applied,
+ *     unless che_remn_qty says what this fill leaves (the order's
+ *     remaining quantity less che_qty): send the host's remaining quantity
+ *     with every fill, so that two fills in one second both count.
  *   SHA_GUBUN_HWAKIN, 3: order org_ord_no loses order_qty (removed at
  *     exactly 0) and the new order ord_no is registered at price.
  *   SHA_GUBUN_HWAKIN, 4: order org_ord_no loses order_qty (removed at
  *     exactly 0).
  *   SHA_GUBUN_GEOBU, 1 or 2: order org_ord_no is removed.
  * Any other combination, a null event or a refused code changes nothing.
- * An event whose ord_no is registered is ignored unless it is an
- * execution. Nothing is returned. */
+ * Order numbers: every event but an execution needs a fresh, non-zero
+ * ord_no of its own. An event whose ord_no is a registered order of the
+ * account is ignored unless it is an execution, and so is one whose ord_no
+ * is the org_ord_no of a registered order: 0 is that of every new order,
+ * so a rejection or a confirmation sent with ord_no 0 is ignored while any
+ * new order is open. An order of a code without a module is registered
+ * all the same; it is located once a module exists and quotes its price,
+ * and stays registered, unlocated, when its module is deleted. Nothing is
+ * returned. */
 SHA_EXPORT void SHA_CALLCONV sha_set_real(SHA_REAL_INFO* e);
 /* An order the user has just sent, kept only to note the first quote after
  * it; one whose org_ord_no names a registered order also leaves a pending
@@ -762,7 +791,8 @@ SHA_EXPORT SHA_IO_LIST* SHA_CALLCONV sha_io_get_cancel(int code, int filter,
 SHA_EXPORT SHA_IO_JJ_LIST* SHA_CALLCONV sha_io_get_jj(int code, int filter,
                                                       int handle);
 /* Sums the flows of at least min_qty at the visible prices (ratio: the bid
- * share). 0 when summed or when no watch is registered, -1 for a refused
+ * share): every flow of their per-price records by its size, new,
+ * cancelled and executed, and both legs of an amendment. 0 when summed or when no watch is registered, -1 for a refused
  * code or when nothing counted. */
 SHA_EXPORT int SHA_CALLCONV sha_io_get_power(int code, int filter, int handle,
                                              SHA_IO_POWER* rec);
@@ -777,8 +807,10 @@ SHA_EXPORT void SHA_CALLCONV sha_io_set(int code, int filter, int count,
 
 /* ---- Power --------------------------------------------------------------- */
 
-/* Power of each visible price: count 0 means 10; a count above 10 is taken
- * as 10. 1 if any entry qualified, -1 if none did or there is no module. */
+/* Power of each visible price, the head lump left out: count 0 means 10; a
+ * count above 10 is taken as 10, a negative count counts no price. 1 if any
+ * entry qualified, -1 if none did (a negative count: only the two zero
+ * totals are written) or there is no module. */
 SHA_EXPORT int SHA_CALLCONV sha_get_power_range(int code, int filter, int count,
                                                 SHA_POWER* out);
 /* sha_get_power_range with count 10. */
@@ -796,11 +828,12 @@ SHA_EXPORT void SHA_CALLCONV sha_get_power_percent(int code, int filter,
 /* Largest filter at which some visible price holds n such entries; at least
  * 1, 0 for a refused code. n is taken within 1..10. */
 SHA_EXPORT int SHA_CALLCONV sha_get_max_filter(int code, int n);
-/* The n-th largest entry of a side (1 ask, else bid); at least 1, 0 for a
- * refused code. */
+/* The n-th largest entry of a side (1 ask, else bid), head lumps left out;
+ * at least 1, 0 for a refused code. */
 SHA_EXPORT int SHA_CALLCONV sha_get_max_bold(int code, int n, int side);
-/* Sorts the visible entries into n+1 buckets by the ascending bounds;
- * returns n+1, or 0 for a refused code or no module. A negative n writes
+/* Sorts the visible entries, lumps included, into n+1 buckets by the
+ * ascending bounds: bucket b holds the entries above bounds[b-1] up to and
+ * including bounds[b], bucket n those above bounds[n-1]. Returns n+1, or 0 for a refused code or no module. A negative n writes
  * nothing. */
 SHA_EXPORT int SHA_CALLCONV sha_get_distribution(int code, int* bounds, int n,
                                                  SHA_DIST_ITEM* out);

@@ -1,8 +1,9 @@
 /* The walkthrough of docs/host-guide.md: a small host that registers a
  * stock, feeds quotes and a trade, follows one of the user's orders through
- * the queue, reads a flow watch and makes the three mistakes new hosts
- * make. Every result is checked against what the guide says; the program
- * prints "walkthrough ok" and exits 0 only when all of them hold. */
+ * the queue, reads a flow watch, makes the three mistakes new hosts make,
+ * has an order rejected, loads an order into an opening lump and feeds a
+ * locked quote. Every result is checked against what the guide says; the
+ * program prints "walkthrough ok" and exits 0 only when all of them hold. */
 #include <stdio.h>
 #include <string.h>
 
@@ -23,20 +24,25 @@ static int failed = 0;
 static const int ask_price[3] = {10100, 10110, 10120};
 static const int bid_price[3] = {10090, 10080, 10070};
 
-static void quote(int code, int time, int vol, const int qty[6]) {
+static void quote_at(int code, int time, int vol, const int asks[3],
+                     const int bids[3], const int qty[6]) {
   _sha_hoga_packet p;
   int i;
   memset(&p, 0, sizeof p);
   p.code = code;
   p.time = time;
   for (i = 0; i < 3; ++i) {
-    p.hoga[i].medo_price = ask_price[i];
+    p.hoga[i].medo_price = asks[i];
     p.hoga[i].medo_qty = qty[i];
-    p.hoga[i].mesu_price = bid_price[i];
+    p.hoga[i].mesu_price = bids[i];
     p.hoga[i].mesu_qty = qty[3 + i];
   }
   p.vol = vol; /* the day's running volume as the quote feed knows it */
   sha_set_hoga(&p);
+}
+
+static void quote(int code, int time, int vol, const int qty[6]) {
+  quote_at(code, time, vol, ask_price, bid_price, qty);
 }
 
 static void trade(int code, int time, int price, int vol) {
@@ -234,12 +240,89 @@ int main(void) {
     CHECK(sha_io_get_new(other, 100, handle)->item_cnt == 4);
   }
 
-  /* Step 11: unregister. The last handle of a code takes its module. */
+  /* Step 11: order 1004 is rejected. The rejection names the order in
+   * org_ord_no; with ord_no 0, the org_ord_no of every new order, it is
+   * ignored. With a number of its own it removes the order. */
+  e = order_event(SHA_GUBUN_GEOBU, SHA_ORDER_NEW, code, 1004, 0, 10080, 60,
+                  90031);
+  sha_set_real(&e);
+  CHECK(sha_get_miche(account, 1004) != NULL);
+  e.ord_no = 1005;
+  sha_set_real(&e);
+  CHECK(sha_get_miche(account, 1004) == NULL);
+
+  /* Step 12: another account's open orders are loaded at the start of
+   * the day, before the instrument's first quote. The first quote shows
+   * the order's price as one lump, and the order is presumed there: 0
+   * ahead, which here means "somewhere in the lump". */
+  {
+    static const char account2[11] = {'0', '0', '0', '9', '8', '7',
+                                      '6', '5', '4', '3', '2'};
+    const int third = sha_code_conv("034560", '1');
+    const int opening[6] = {500, 300, 800, 400, 600, 200};
+    SHA_MICHE_INFO reloaded;
+    _sha_index* head_level;
+    memset(&reloaded, 0, sizeof reloaded);
+    memcpy(reloaded.account, account2, sizeof reloaded.account);
+    reloaded.code = third;
+    reloaded.ord_no = 2001;
+    reloaded.order_gubun = SHA_ORDER_NEW;
+    strcpy(reloaded.buy_sell_tp, "1");
+    reloaded.price = 10100;
+    reloaded.order_qty = 50;
+    reloaded.che_remn_qty = 50;
+    reloaded.rcv_time = 85500;
+    CHECK(sha_create_by_handle(third, handle) == 1);
+    sha_set_miche(account2, 1, &reloaded);
+    quote(third, 90032, 0, opening);
+    order = sha_get_miche(account2, 2001);
+    head_level = sha_get_price(third, 10100);
+    CHECK(sha_get_remain_order_vol_by_orderno(account2, 2001, &ahead) == 1);
+    CHECK(ahead.remain_vol == 0 && ahead.remain_cnt == 0);
+    /* The host's test: the order is linked at the head while the head is
+     * a lump. Show its place as unknown: from 0 to the lump less the
+     * order's own quantity. */
+    CHECK(head_level->lump_flag == 1);
+    CHECK(sha_get_linked_miche(&head_level->detail[head_level->detail_cnt -
+                                                  1]) == order);
+    CHECK(head_level->lump_qty - order->che_remn_qty == 450);
+  }
+
+  /* Step 13: a locked quote, as pre-open auction quotes show: the bid
+   * rises to 10100, where 100 are offered. The price restarts on the bid
+   * as one entry of 150; the ask's queue there is gone, and the watch
+   * records 150 new on both sides. The next ordinary quote restarts 10100
+   * on the ask as one entry of 100, new to the watch again. */
+  {
+    const int locked_bids[3] = {10100, 10090, 10080};
+    int locked[6];
+    memcpy(locked, book, sizeof locked);
+    locked[3] = 150;
+    locked[4] = book[3];
+    locked[5] = book[4];
+    quote_at(code, 90033, 430, ask_price, locked_bids, locked);
+    level = sha_get_price(code, 10100);
+    CHECK(level->hoga_tp == SHA_SIDE_BID && level->detail_cnt == 1);
+    CHECK(level->detail[0].qty == 150 && level->lump_flag == 0);
+    {
+      const SHA_IO_LIST* news = sha_io_get_new(code, 100, handle);
+      CHECK(news->item_cnt == 4);
+      CHECK(news->io_item[0].io_tp == SHA_IO_BID && news->io_item[0].qty == 150);
+      CHECK(news->io_item[1].io_tp == SHA_IO_ASK && news->io_item[1].qty == 150);
+    }
+    quote(code, 90034, 430, book);
+    level = sha_get_price(code, 10100);
+    CHECK(level->hoga_tp == SHA_SIDE_ASK && level->detail_cnt == 1);
+    CHECK(level->detail[0].qty == 100 && level->detail[0].time == 90034);
+    CHECK(sha_io_get_new(code, 100, handle)->io_item[0].qty == 100);
+  }
+
+  /* Step 14: unregister. The last handle of a code takes its module. */
   sha_io_delete(code, 100, handle);
   CHECK(sha_io_get(code, 100, handle) == NULL);
   CHECK(sha_delete_by_handle(code, handle) == 2);
   CHECK(sha_is_exist(code) == 0);
-  CHECK(sha_delete_all_by_handle(handle) == 1);
+  CHECK(sha_delete_all_by_handle(handle) == 2);
 
   if (failed) {
     printf("walkthrough FAILED\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "sha.h"
@@ -20,6 +21,19 @@ TEST(Version, IsTheProjectsVersionAndTheCaptureFormat) {
   EXPECT_EQ(v->capture_format, static_cast<int32_t>(SHA_CAPTURE_VERSION));
   // A static record: the same pointer every time, so a host may keep it.
   EXPECT_EQ(sha_version(), v);
+}
+
+// The changelog's newest entry is this version's, so no version goes out
+// without saying what it changed.
+TEST(Version, ChangelogStartsWithThisVersion) {
+  std::ifstream in(SHA_CHANGELOG);
+  ASSERT_TRUE(in) << SHA_CHANGELOG;
+  std::string line;
+  while (std::getline(in, line) && line.rfind("## ", 0) != 0) {
+  }
+  EXPECT_EQ(line.substr(0, 3 + ProjectVersion().size() + 1),
+            "## " + ProjectVersion() + " ")
+      << line;
 }
 
 }  // namespace
