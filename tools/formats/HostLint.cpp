@@ -129,12 +129,13 @@ void HostLint::CheckOrderNumber(uint64_t offset, const SHA_REAL_INFO& e) {
   } else if (!acceptance && numbers_.count({account, e.ord_no}) != 0) {
     // An acceptance delivered again is harmless; anything else that
     // reuses a number is ignored while the number's order, or an order
-    // amended from it, is open, and applied again once it is not.
+    // amended from it, is open, and applied again when none is.
     Add(offset, LintRule::kOrderNumber,
         event + " carries ord_no " + std::to_string(e.ord_no) +
-            ", a number the account has used before: the event is ignored "
-            "while that order, or one amended from it, is open. Give every "
-            "event a fresh, non-zero ord_no");
+            ", which the account has used before: such an event is ignored "
+            "while an open order has that number (or was amended from it), "
+            "and applied once more otherwise. Give every event a fresh, "
+            "non-zero ord_no");
   }
   if (e.ord_no != 0) numbers_.insert({account, e.ord_no});
   if (e.org_ord_no != 0) numbers_.insert({account, e.org_ord_no});
