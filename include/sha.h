@@ -792,8 +792,9 @@ SHA_EXPORT SHA_IO_JJ_LIST* SHA_CALLCONV sha_io_get_jj(int code, int filter,
                                                       int handle);
 /* Sums the flows of at least min_qty at the visible prices (ratio: the bid
  * share): every flow of their per-price records by its size, new,
- * cancelled and executed, and both legs of an amendment. 0 when summed or when no watch is registered, -1 for a refused
- * code or when nothing counted. */
+ * cancelled and executed, and both legs of an amendment. 0 when summed or
+ * when no watch is registered, -1 for a refused code or when nothing
+ * counted. */
 SHA_EXPORT int SHA_CALLCONV sha_io_get_power(int code, int filter, int handle,
                                              SHA_IO_POWER* rec);
 /* Bid share of the large flows (min_qty = filter), 0..100; 0 when no watch
@@ -809,8 +810,8 @@ SHA_EXPORT void SHA_CALLCONV sha_io_set(int code, int filter, int count,
 
 /* Power of each visible price, the head lump left out: count 0 means 10; a
  * count above 10 is taken as 10, a negative count counts no price. 1 if any
- * entry qualified, -1 if none did (a negative count: only the two zero
- * totals are written) or there is no module. */
+ * entry qualified, -1 if none did (a negative count writes only code,
+ * filter and the two totals, zero) or there is no module. */
 SHA_EXPORT int SHA_CALLCONV sha_get_power_range(int code, int filter, int count,
                                                 SHA_POWER* out);
 /* sha_get_power_range with count 10. */
@@ -833,8 +834,8 @@ SHA_EXPORT int SHA_CALLCONV sha_get_max_filter(int code, int n);
 SHA_EXPORT int SHA_CALLCONV sha_get_max_bold(int code, int n, int side);
 /* Sorts the visible entries, lumps included, into n+1 buckets by the
  * ascending bounds: bucket b holds the entries above bounds[b-1] up to and
- * including bounds[b], bucket n those above bounds[n-1]. Returns n+1, or 0 for a refused code or no module. A negative n writes
- * nothing. */
+ * including bounds[b], bucket n those above bounds[n-1]. Returns n+1, or 0
+ * for a refused code or no module. A negative n writes nothing. */
 SHA_EXPORT int SHA_CALLCONV sha_get_distribution(int code, int* bounds, int n,
                                                  SHA_DIST_ITEM* out);
 /* Like sha_io_get_power over executions only; ratio is the buyer share. */

@@ -191,7 +191,13 @@ void Replayer::Apply(const shacap::RecordView& r) {
     case Kind::kMiche: {
       const uint32_t acc = NoteAccount(reinterpret_cast<const char*>(p));
       int32_t n = I32(p + shacap::kAccountSize);
-      auto* list = reinterpret_cast<SHA_MICHE_INFO*>(p + shacap::kMicheHead);
+      // The reader has checked the record's length against n.
+      miche_.resize(n > 0 ? static_cast<size_t>(n) : 1);
+      if (n > 0) {
+        std::memcpy(miche_.data(), p + shacap::kMicheHead,
+                    sizeof(SHA_MICHE_INFO) * static_cast<size_t>(n));
+      }
+      SHA_MICHE_INFO* list = miche_.data();
       for (int32_t i = 0; i < n; ++i) {
         ord_account_[list[i].ord_no] = acc;
       }

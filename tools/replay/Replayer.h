@@ -131,6 +131,9 @@ class Replayer {
   OrderAccuracy overall_;
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;
+  // An open-order list's records, copied out of the payload, where they
+  // start at byte 15 and so are not aligned for the type.
+  std::vector<SHA_MICHE_INFO> miche_;
   shacap::HostLint lint_;
   std::string lint_warnings_;
   uint64_t records_ = 0;
