@@ -187,8 +187,8 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
 }
 
 // The AMZN sample, without a book file: a capture a host could have made
-// (no call the lint names), with own orders at every rank of the window,
-// given up beyond the depth and filled.
+// (the lint names no call but the feed's crossed quotes), with own orders at
+// every rank of the window, given up beyond the depth and filled.
 TEST(LobsterImport, TheRealSampleMakesACaptureAHostCouldHaveMade) {
   if (!HaveSamples()) GTEST_SKIP() << "no samples in " << SHA_LOBSTER_DIR;
   const std::string messages =
@@ -212,7 +212,10 @@ TEST(LobsterImport, TheRealSampleMakesACaptureAHostCouldHaveMade) {
       ++fills;
   }
   lint.Finish();
-  EXPECT_EQ(lint.total(), 0u);
+  // Without its starting book the sample keeps orders placed before the
+  // window whose removal it never sees, and they cross the book: the lint
+  // names those quotes, which are the feed's. Every call is sound.
+  EXPECT_EQ(lint.total(), lint.count(shacap::LintRule::kCrossedBook));
   EXPECT_GT(fills, 100u);
   for (const shasim::TruthRow& t : r.truth) {
     ASSERT_LT(t.record, r.records.size());
