@@ -6,6 +6,7 @@
 #include "base/LogTexts.h"
 #include "base/Recording.h"
 #include "engine/ModuleRegistry.h"
+#include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/IoQueries.h"
@@ -54,6 +55,7 @@ extern "C" {
 // 1 made or already there, 0 no module or no room, -1 refused code.
 int sha_io_create(int code, int filter, int handle) {
   sha::capture::IoCreate(code, filter, handle);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kIoCreateError, code, filter, handle);
     return -1;
@@ -71,6 +73,7 @@ int sha_io_create(int code, int filter, int handle) {
 
 void sha_io_delete(int code, int filter, int handle) {
   sha::capture::IoDelete(code, filter, handle);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kIoDeleteError, code, filter, handle);
     return;
@@ -122,6 +125,7 @@ int sha_get_io_power_ratio(int code, int filter, int level_cnt, int handle) {
 // Replays saved events into the code's watches of the filter.
 void sha_io_set(int code, int filter, int count, SHA_EVENT* events) {
   sha::capture::IoSet(code, filter, count, events);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code)) return;
   if (TStockHogaModule* m = ModuleOf(code))
     flow::ReplayEvents(*m, filter, count, events);

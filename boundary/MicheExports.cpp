@@ -1,5 +1,6 @@
 // Open-order registry exports.
 #include "base/Recording.h"
+#include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "ownorders/MicheRegistry.h"
 #include "sha.h"
@@ -12,6 +13,7 @@ extern "C" {
 // A null account, or a positive count without a list, does nothing.
 void sha_set_miche(const char* account, int list_cnt, SHA_MICHE_INFO* list) {
   sha::capture::Miche(account, list_cnt, list);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (account == nullptr || (list_cnt > 0 && list == nullptr)) return;
   own::LoadAccount(LedgerOf(TheEngine()), account, list_cnt, list);
 }
@@ -26,6 +28,7 @@ int sha_get_miche_account(const char* account, SHA_MICHE_INFO** out) {
 
 void sha_clear_miche(const char* account) {
   sha::capture::ClearMiche(account);
+  const sha::core::CheckOnReturn checked(TheEngine());
   own::ClearAccount(LedgerOf(TheEngine()), account);
 }
 

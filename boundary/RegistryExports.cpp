@@ -7,6 +7,7 @@
 #include "base/Recording.h"
 #include "engine/BlockLoad.h"
 #include "engine/ModuleRegistry.h"
+#include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "orderbook/BlockCheck.h"
@@ -31,6 +32,7 @@ int sha_is_exist(int code) {
 
 int sha_create(int code, _sha_data* block) {
   sha::capture::Create(code, block);
+  const sha::core::CheckOnReturn checked(TheEngine());
   TShaEngine& engine = TheEngine();
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kCreateCodeError, code);
@@ -56,6 +58,7 @@ int sha_create(int code, _sha_data* block) {
 
 int sha_create_by_handle(int code, int handle) {
   sha::capture::CreateByHandle(code, handle);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kCreateByHandleError, code, handle);
     return -1;
@@ -70,6 +73,7 @@ int sha_create_by_handle(int code, int handle) {
 
 int sha_delete(int code) {
   sha::capture::Delete(code);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kDeleteError, code);
     return 0;
@@ -80,6 +84,7 @@ int sha_delete(int code) {
 
 int sha_delete_by_handle(int code, int handle) {
   sha::capture::DeleteByHandle(code, handle);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code)) {
     ShaLogWrite(text::kDeleteByHandleError, code, handle);
     return -1;
@@ -90,6 +95,7 @@ int sha_delete_by_handle(int code, int handle) {
 
 int sha_delete_all_by_handle(int handle) {
   sha::capture::DeleteAllByHandle(handle);
+  const sha::core::CheckOnReturn checked(TheEngine());
   ShaLogWrite(text::kDeleteAllByHandle, handle);
   return modules::DeleteHandle(TheEngine(), HandleFromInt(handle));
 }
@@ -106,6 +112,7 @@ int sha_is_exist_by_handle(int code, int handle) {
 
 int sha_create_dummy(int code) {
   sha::capture::CreateDummy(code);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code) || modules::Create(TheEngine(), code) == nullptr) {
     ShaLogWrite(text::kCreateDummyError, code);
     return 0;
@@ -116,6 +123,7 @@ int sha_create_dummy(int code) {
 
 void sha_set(int code, _sha_data* block) {
   sha::capture::Set(code, block);
+  const sha::core::CheckOnReturn checked(TheEngine());
   if (IsRefusedCode(code) || block == nullptr) return;
   TShaEngine& engine = TheEngine();
   TStockHogaModule* module = modules::Find(engine, code);

@@ -6,6 +6,7 @@
 #include "base/Capacity.h"
 #include "base/LogTexts.h"
 #include "engine/EngineLog.h"
+#include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "engine/Watches.h"
@@ -59,7 +60,8 @@ void Hoga(TShaEngine& engine, _sha_hoga_packet* packet) {
   const own::Ledger ledger = LedgerOf(engine);
   own::StampFirstQuote(ledger, code, packet->hoga_time);
   own::Track(ledger, code);
-  sha::core::Estimate(engine).AfterQuote(ledger, *module, kStockLevels);
+  core::Estimate(engine).AfterQuote(ledger, *module, kStockLevels);
+  core::CheckAfterCall(engine, module);
 }
 
 void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
@@ -71,7 +73,8 @@ void Sise(TShaEngine& engine, _sha_sise_packet* packet) {
   } catch (...) {
     core::Log(engine, text::kSiseException, packet->code, packet->time);
   }
-  sha::core::Estimate(engine).AfterTrade(*module);
+  core::Estimate(engine).AfterTrade(*module);
+  core::CheckAfterCall(engine, module);
 }
 
 void FoHoga(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
@@ -87,7 +90,8 @@ void FoHoga(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   const own::Ledger ledger = LedgerOf(engine);
   own::StampFirstQuote(ledger, code, packet->hoga_time);
   own::Track(ledger, code);
-  sha::core::Estimate(engine).AfterQuote(ledger, *module, kFoLevels);
+  core::Estimate(engine).AfterQuote(ledger, *module, kFoLevels);
+  core::CheckAfterCall(engine, module);
 }
 
 void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
@@ -99,7 +103,8 @@ void FoSise(TShaEngine& engine, _sha_fo_hoga_packet* packet) {
   } catch (...) {
     core::Log(engine, text::kSiseException, packet->code, packet->time);
   }
-  sha::core::Estimate(engine).AfterTrade(*module);
+  core::Estimate(engine).AfterTrade(*module);
+  core::CheckAfterCall(engine, module);
 }
 
 }  // namespace sha::dispatch

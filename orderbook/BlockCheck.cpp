@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
@@ -9,11 +10,11 @@
 namespace sha::book {
 namespace {
 
+// The sanitizer build checks tables after its calls, so whole levels are
+// compared at once.
 bool IsZeroBytes(const _sha_index& level) {
-  const auto* b = reinterpret_cast<const unsigned char*>(&level);
-  for (std::size_t i = 0; i < sizeof level; ++i)
-    if (b[i] != 0) return false;
-  return true;
+  static const _sha_index kZero{};
+  return std::memcmp(&level, &kZero, sizeof level) == 0;
 }
 
 bool Broken(char* why, std::size_t size, const char* fmt, ...)

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 #include "support/FreshEngine.h"
@@ -127,7 +128,8 @@ TEST_F(Registry, MissingModuleAnswers) {
 TEST_F(Registry, ModuleCapacityIsRefusedLikeAFailedConstruction) {
   TShaEngine& engine = TheEngine();
   // Fill the module list without building 64,000 modules: the refusal only
-  // looks at the list.
+  // looks at the list (which the sanitizer build's checks must not read).
+  const sha::core::SelfCheckPause pause;
   static int dummy;
   for (int i = sha::core::ModuleList(engine)->Count; i < sha::kListSlots; ++i)
     sha::core::ModuleList(engine)->Add(30000000 + i, &dummy);
