@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/Capacity.h"
+#include "base/Quantities.h"
 #include "sha.h"
 
 namespace sha::book {
@@ -35,17 +36,17 @@ inline void PrefetchLevels(const _sha_index* table) {
 void ReleaseLinks(_sha_index& level);
 
 // The sum of the queued quantities, wrapping as 32-bit arithmetic does.
-int SumEntries(const _sha_index& level);
+Qty SumEntries(const _sha_index& level);
 
 // The level of a positive price, as GetHogaPrice finds it, relying on the
 // order the table keeps (strictly descending, empty slots last): the slot
 // at hint is tried first, then a binary search, so the analyses touch a
 // handful of levels instead of walking the table for every shown price.
 // hint may lie outside the table.
-_sha_index* FindLevel(_sha_index* table, int price, int hint);
+_sha_index* FindLevel(_sha_index* table, Price price, int hint);
 
 // Any of the 30 slots holding the price, even past an empty slot; null when
 // none does or the price is not positive.
-_sha_index* FindLevelAnywhere(_sha_index* table, int price);
+_sha_index* FindLevelAnywhere(_sha_index* table, Price price);
 
 }  // namespace sha::book

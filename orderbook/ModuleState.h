@@ -10,6 +10,7 @@
 #include <cstdarg>
 
 #include "base/Capacity.h"
+#include "base/Quantities.h"
 #include "base/TzList.h"
 #include "sha.h"
 
@@ -18,7 +19,7 @@ namespace sha {
 struct ModuleState {
   // Owning: a zeroed block of its own and empty lists. Storage that could
   // not be had leaves it unusable (see book::IsUsable).
-  explicit ModuleState(int code);
+  explicit ModuleState(Code code);
   // A view over a block the caller owns and keeps alive: it has no lists,
   // so it serves the table and serialisation operations only.
   explicit ModuleState(_sha_data* block);

@@ -4,6 +4,7 @@
 // one that reports nothing new is dropped.
 #pragma once
 
+#include "base/Quantities.h"
 #include "orderbook/AnalysisHooks.h"
 #include "orderbook/ModuleState.h"
 #include "sha.h"
@@ -34,6 +35,6 @@ void AnalyseFoRecord(ModuleState& m, _sha_packet* kos,
 void HoldQuote(ModuleState& m, _sha_hoga_packet* shp, _sha_packet* kos);
 void ReplayHeldByVolume(ModuleState& m, _sha_packet* p,
                         const AnalysisHooks& hooks);
-void ReplayHeldByTime(ModuleState& m, int time, const AnalysisHooks& hooks);
+void ReplayHeldByTime(ModuleState& m, Hhmmss time, const AnalysisHooks& hooks);
 
 }  // namespace sha::book

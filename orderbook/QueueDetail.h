@@ -4,6 +4,7 @@
 // executions and cancellations, an empty queue.
 #pragma once
 
+#include "base/Quantities.h"
 #include "orderbook/ModuleState.h"
 #include "sha.h"
 
@@ -11,14 +12,14 @@ namespace sha::book {
 
 // qty joins the tail as one entry queued at time; a full queue first merges
 // its two oldest entries into a lump.
-int QueueNew(_sha_index* level, int qty, int time);
+int QueueNew(_sha_index* level, Qty qty, Hhmmss time);
 
 // qty leaves from the head; what the queue cannot cover is dropped.
-int Execute(_sha_index* level, int qty);
+int Execute(_sha_index* level, Qty qty);
 
 // qty is cancelled: at most one pending cancellation of the user's own
 // order at this price is taken at the order's queued entry, the rest from
 // the head.
-int Cancel(ModuleState& m, _sha_index* level, int qty);
+int Cancel(ModuleState& m, _sha_index* level, Qty qty);
 
 }  // namespace sha::book

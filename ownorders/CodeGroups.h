@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/FlatMap.h"
+#include "base/Quantities.h"
 #include "sha.h"
 
 namespace sha::own {
@@ -23,7 +24,7 @@ class CodeGroups {
   // Empties every group.
   void Clear();
   // The group of code, or null when none was made since the last Clear.
-  Group* Of(int code);
+  Group* Of(Code code);
 
  private:
   FlatMap<int, std::uint32_t> group_of_;  // code -> index in groups_

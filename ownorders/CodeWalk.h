@@ -1,13 +1,14 @@
 // Visiting the registered orders of one instrument in registry order.
 #pragma once
 
+#include "base/Quantities.h"
 #include "ownorders/Ledger.h"
 
 namespace sha::own {
 
 // f must not add or remove registry records.
 template <typename F>
-void ForEachOfCode(const Ledger& l, int code, F&& f) {
+void ForEachOfCode(const Ledger& l, Code code, F&& f) {
   if (l.by_code->Enabled() && l.by_code->Serves(*l.open)) {
     if (const auto* group = l.by_code->Of(code, *l.open))
       for (SHA_MICHE_INFO* rec : *group) f(rec);

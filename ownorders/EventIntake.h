@@ -3,6 +3,7 @@
 // cancellations.
 #pragma once
 
+#include "base/Quantities.h"
 #include "ownorders/Ledger.h"
 #include "sha.h"
 
@@ -14,7 +15,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event);
 
 // An accepted order joins the registry, first seen at time; a number
 // already there or a price of 0 is not added.
-void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time);
+void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, Hhmmss time);
 
 // An order as sent, and its acceptance, which takes the oldest sent order
 // and its first quote time and clears the order's pending own

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 
+#include "base/Quantities.h"
 #include "base/TzList.h"
 #include "orderbook/ModuleState.h"
 #include "ownorders/MicheIndex.h"
@@ -33,12 +34,12 @@ struct Ledger {
   int* loaded;        // set to 1 once an open-order list was loaded
   const bool* debug;  // the engine's log switch
   // The module registered under a code, or null.
-  ModuleState* (*module_of)(void* owner, int code);
+  ModuleState* (*module_of)(void* owner, Code code);
   void* owner;
   OwnOrderHooks hooks;  // the queue-position estimate beside the queue
 };
 
-inline ModuleState* ModuleOf(const Ledger& l, int code) {
+inline ModuleState* ModuleOf(const Ledger& l, Code code) {
   return l.module_of(l.owner, code);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/FlatMap.h"
+#include "base/Quantities.h"
 #include "ownorders/CodeGroups.h"
 #include "sha.h"
 
@@ -60,7 +61,7 @@ class MicheIndex {
 
   // The records of code in registry order, or null when it has none (or
   // the index cannot serve; the caller then walks the registry).
-  const std::vector<SHA_MICHE_INFO*>* Of(int code, const TzList& registry);
+  const std::vector<SHA_MICHE_INFO*>* Of(Code code, const TzList& registry);
   // How many records of the account carry the number as ord_no (or as
   // org_ord_no), and the first of them in registry order; -1 when the
   // index cannot serve and the caller must walk.

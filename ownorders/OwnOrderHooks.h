@@ -3,6 +3,7 @@
 // ownorders/ never calls up into them.
 #pragma once
 
+#include "base/Quantities.h"
 #include "sha.h"
 
 namespace sha::own {
@@ -17,7 +18,7 @@ struct OwnOrderHooks {
   void (*registry_changed)(void* target, const Ledger& l, bool live) = nullptr;
   // Before an open order's remaining quantity drops by an execution of qty.
   void (*order_filled)(void* target, const SHA_MICHE_INFO* rec,
-                       int qty) = nullptr;
+                       Qty qty) = nullptr;
 };
 
 }  // namespace sha::own

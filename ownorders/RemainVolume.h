@@ -2,6 +2,7 @@
 // order's level by order number.
 #pragma once
 
+#include "base/Quantities.h"
 #include "orderbook/ModuleState.h"
 #include "ownorders/Ledger.h"
 #include "sha.h"
@@ -25,13 +26,13 @@ int AheadOfOrderNo(const Ledger& l, const char* account, int ord_no,
 // One record per visible price of the code (asks from the farthest, then
 // bids from the best): what stands ahead of the account's order there, the
 // last in registry order if several. 1, or 0 without module or arrays.
-int AheadAtVisiblePrices(const Ledger& l, const char* account, int code,
+int AheadAtVisiblePrices(const Ledger& l, const char* account, Code code,
                          SHA_REMAIN_ORDER_VOL* out);
 
 // The entries of at least min_qty (1 if less) of the best level of side (1
 // ask, else bid) as of the last trade that raised the volume; how many (out
 // holds 500).
-int CopyLastTradeQueue(const ModuleState& m, int min_qty, int side,
+int CopyLastTradeQueue(const ModuleState& m, Qty min_qty, int side,
                        _sha_detail* out);
 
 }  // namespace sha::own

@@ -3,6 +3,7 @@
 // within 10 seconds of it.
 #pragma once
 
+#include "base/Quantities.h"
 #include "orderbook/ModuleState.h"
 #include "ownorders/Ledger.h"
 #include "sha.h"
@@ -11,12 +12,12 @@ namespace sha::own {
 
 // The first quote time of the code's orders and acceptances not yet
 // stamped.
-void StampFirstQuote(const Ledger& l, int code, int time);
+void StampFirstQuote(const Ledger& l, Code code, Hhmmss time);
 
 // Locates the code's open orders in its module: those not located (or
 // whose entry is gone) are presumed afresh, then presumed ones are
 // captured where they can be.
-void Track(const Ledger& l, int code);
+void Track(const Ledger& l, Code code);
 
 // One order in one module: presumed from its first quote time, and
 // captured at an entry of its quantity.
@@ -27,6 +28,6 @@ void Capture(SHA_MICHE_INFO* rec, ModuleState* module);
 void Unlocate(const Ledger& l, SHA_MICHE_INFO* rec);
 
 // Marks every open order of the code as not located (its module goes).
-void MarkUnlocated(const Ledger& l, int code);
+void MarkUnlocated(const Ledger& l, Code code);
 
 }  // namespace sha::own

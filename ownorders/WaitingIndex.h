@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Quantities.h"
 #include "ownorders/CodeGroups.h"
 #include "sha.h"
 
@@ -27,7 +28,7 @@ class WaitingIndex {
 
   // Gives every record of code in list with no first-quote time yet (and,
   // if asked for, a positive quantity) the time.
-  void Stamp(const TzList& list, int code, int time);
+  void Stamp(const TzList& list, Code code, Hhmmss time);
 
   void Appended(const TzList& list, SHA_MICHE_INFO* rec);
   void Removed(const TzList& list, SHA_MICHE_INFO* rec);
