@@ -214,6 +214,27 @@ const char kExpectedReport[] =
   risk-averse         184     100.0%       0.11     +0.11       99.5%         -
   probabilistic       184     100.0%       6.90     -6.84       82.1%         -
   estimate            184     100.0%       0.00     +0.00      100.0%    100.0%
+  by level class:
+  at the best price
+  engine                3     100.0%       0.00     +0.00      100.0%         -
+  risk-averse           3     100.0%       0.00     +0.00      100.0%         -
+  probabilistic         3     100.0%       0.00     +0.00      100.0%         -
+  estimate              3     100.0%       0.00     +0.00      100.0%    100.0%
+  at the 2nd-10th prices
+  engine              181     100.0%       0.00     +0.00      100.0%         -
+  risk-averse         181     100.0%       0.12     +0.12       99.4%         -
+  probabilistic       181     100.0%       7.02     -6.96       81.8%         -
+  estimate            181     100.0%       0.00     +0.00      100.0%    100.0%
+  at prices not displayed
+  engine                0       0.0%          -         -        0.0%         -
+  risk-averse           0       0.0%          -         -        0.0%         -
+  probabilistic         0       0.0%          -         -        0.0%         -
+  estimate              0       0.0%          -         -        0.0%         -
+  with something ahead
+  engine              184     100.0%       0.00     +0.00      100.0%         -
+  risk-averse         184     100.0%       0.11     +0.11       99.5%         -
+  probabilistic       184     100.0%       6.90     -6.84       82.1%         -
+  estimate            184     100.0%       0.00     +0.00      100.0%    100.0%
   per order (MAE / within 10%: engine, risk-averse, probabilistic, estimate):
     10000010 ord 1001: 7 samples, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%, 0.0 / 100%
     10000010 ord 1003: 60 samples, 0.0 / 100%, 0.3 / 98%, 21.2 / 45%, 0.0 / 100%

@@ -34,6 +34,11 @@ void DrawBar(uint64_t done, uint64_t total) {
   std::fflush(stderr);
 }
 
+// '1' is a sell order, resting as an ask; anything else a bid.
+int8_t SideOf(const char* buy_sell_tp) {
+  return buy_sell_tp[0] == '1' ? SHA_SIDE_ASK : SHA_SIDE_BID;
+}
+
 }  // namespace
 
 bool Replayer::Load(std::string* error) {
@@ -134,6 +139,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       ++packets_;
       in->last_packet = records_ - 1;
       SHA_CALL(sha_set_hoga, pk);
+      in->shown.Take(pk->hoga, 10);
       est_.OnQuote(pk->code, pk->hoga, 10);
       OpenWatch(in, pk->hoga, 10);
       break;
@@ -160,6 +166,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       in->last_packet = records_ - 1;
       if (r.kind == Kind::kFoHoga) {
         SHA_CALL(sha_set_fo_hoga, pk);
+        in->shown.Take(pk->hoga, 5);
         est_.OnQuote(pk->code, pk->hoga, 5);
         OpenWatch(in, pk->hoga, 5);
       } else {
@@ -178,6 +185,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       auto* e = reinterpret_cast<SHA_REAL_INFO*>(p);
       const uint32_t acc = NoteAccount(e->account);
       ord_account_[e->ord_no] = acc;
+      ord_side_[e->ord_no] = SideOf(e->buy_sell_tp);
       if (r.kind == Kind::kReal) {
         SHA_CALL(sha_set_real, e);
         est_.OnReal(*e);
@@ -200,6 +208,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       SHA_MICHE_INFO* list = miche_.data();
       for (int32_t i = 0; i < n; ++i) {
         ord_account_[list[i].ord_no] = acc;
+        ord_side_[list[i].ord_no] = SideOf(list[i].buy_sell_tp);
       }
       SHA_CALL(sha_set_miche, account_texts_[acc].text, n, list);
       break;
@@ -256,7 +265,16 @@ void Replayer::ApplyTruth(const shasim::TruthRow& row) {
            static_cast<uint32_t>(row.ord_no)];
   a.code = row.code;
   a.ord_no = row.ord_no;
-  for (OrderAccuracy* t : {&a, &overall_}) {
+  const uint32_t* at = index_.Find(row.code);
+  const int8_t* side = ord_side_.Find(row.ord_no);
+  const SampleClass level =
+      at != nullptr ? LevelClassOf(insts_[*at].shown,
+                                   side != nullptr ? *side : int{SHA_SIDE_BID},
+                                   row.price)
+                    : kNotDisplayed;
+  OrderAccuracy* ahead = row.qty_ahead > 0 ? &classes_[kSomethingAhead] : nullptr;
+  for (OrderAccuracy* t : {&a, &overall_, &classes_[level], ahead}) {
+    if (t == nullptr) continue;
     t->engine.Add(ok, engine, truth);
     t->risk_averse.Add(est, ra, truth);
     t->probabilistic.Add(est, pr, truth);

@@ -13,6 +13,7 @@
 #include "formats/NumberMap.h"
 #include "replay/AccountText.h"
 #include "replay/Estimators.h"
+#include "replay/LevelClass.h"
 #include "replay/Report.h"
 #include "replay/ShaApi.h"
 #include "formats/Truth.h"
@@ -103,6 +104,7 @@ class Replayer {
     bool watch = false;
     int64_t vol = 0;
     uint64_t last_packet = 0;
+    ShownPrices shown;  // by its last quote
   };
   Inst* Note(int32_t code, const char* market);
   // The account's number in accounts_, added if new.
@@ -124,11 +126,14 @@ class Replayer {
   std::vector<AccountText> account_texts_;  // as the exports take them
   // Order number -> its account's number in accounts_.
   NumberMap<int32_t, uint32_t> ord_account_;
+  // Order number -> its side (1 ask, -1 bid) by the last record naming it.
+  NumberMap<int32_t, int8_t> ord_side_;
   NumberMap<int32_t, shasim::TruthRow> last_truth_;  // by order number
   Estimators est_;
   // By (code << 32 | order number); sorted when reported.
   NumberMap<uint64_t, OrderAccuracy> acc_;
   OrderAccuracy overall_;
+  OrderAccuracy classes_[kSampleClasses];
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;
   // An open-order list's records, copied out of the payload, where they

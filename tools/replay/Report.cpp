@@ -51,6 +51,15 @@ std::string AccuracyText(const char* name, const Accuracy& a) {
 
 constexpr size_t kOrdersShown = 20;
 
+// The estimators' rows of one table.
+std::string TableText(const OrderAccuracy& a, bool estimate) {
+  std::string o = AccuracyText("engine", a.engine);
+  o += AccuracyText("risk-averse", a.risk_averse);
+  o += AccuracyText("probabilistic", a.probabilistic);
+  if (estimate) o += AccuracyText("estimate", a.estimate);
+  return o;
+}
+
 std::string AccuracyJson(const Accuracy& a) {
   return Fmt(
       "{\"samples\":%llu,\"located\":%llu,\"mae\":%s,\"bias\":%s,"
@@ -177,10 +186,12 @@ std::string RenderText(const Report& r, size_t max_entries) {
     o += "\n== quantity ahead against the ground truth\n";
     o += "  estimator       samples   located        MAE      bias  within 10%"
          "  in range\n";
-    o += AccuracyText("engine", r.overall.engine);
-    o += AccuracyText("risk-averse", r.overall.risk_averse);
-    o += AccuracyText("probabilistic", r.overall.probabilistic);
-    if (r.has_queue_estimate) o += AccuracyText("estimate", r.overall.estimate);
+    o += TableText(r.overall, r.has_queue_estimate);
+    o += "  by level class:\n";
+    for (int c = 0; c < kSampleClasses; ++c) {
+      o += Fmt("  %s\n", SampleClassHeading(c));
+      o += TableText(r.classes[c], r.has_queue_estimate);
+    }
     o += r.has_queue_estimate
              ? "  per order (MAE / within 10%: engine, risk-averse, "
                "probabilistic, estimate):\n"
@@ -309,7 +320,18 @@ std::string RenderJson(const Report& r) {
          ",\"probabilistic\":" + AccuracyJson(r.overall.probabilistic);
     if (r.has_queue_estimate)
       o += ",\"estimate\":" + AccuracyJson(r.overall.estimate);
-    o += ",\"orders\":[";
+    o += ",\"by_class\":{";
+    for (int c = 0; c < kSampleClasses; ++c) {
+      const OrderAccuracy& a = r.classes[c];
+      o += Fmt("%s\"%s\":{\"engine\":", c ? "," : "", SampleClassKey(c)) +
+           AccuracyJson(a.engine) +
+           ",\"risk_averse\":" + AccuracyJson(a.risk_averse) +
+           ",\"probabilistic\":" + AccuracyJson(a.probabilistic);
+      if (r.has_queue_estimate)
+        o += ",\"estimate\":" + AccuracyJson(a.estimate);
+      o += "}";
+    }
+    o += "},\"orders\":[";
     for (size_t i = 0; i < r.orders.size(); ++i) {
       const OrderAccuracy& a = r.orders[i];
       o += Fmt("%s{\"code\":%d,\"ord_no\":%d,\"engine\":", i ? "," : "", a.code,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "replay/LevelClass.h"
+
 namespace sharep {
 
 struct EntryView {
@@ -123,6 +125,8 @@ struct Report {
   bool has_queue_estimate = false;  // the library exports one
   std::vector<OrderAccuracy> orders;
   OrderAccuracy overall;
+  // The same table over the samples of each class (LevelClass.h).
+  OrderAccuracy classes[kSampleClasses];
 };
 
 std::string RenderText(const Report& r, size_t max_entries);

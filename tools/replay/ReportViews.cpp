@@ -208,6 +208,7 @@ Report Replayer::MakeReport(const std::string& source,
               return a.code != b.code ? a.code < b.code : a.ord_no < b.ord_no;
             });
   r.overall = overall_;
+  for (int c = 0; c < kSampleClasses; ++c) r.classes[c] = classes_[c];
   return r;
 }
 
