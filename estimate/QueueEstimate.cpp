@@ -38,12 +38,22 @@ size_t WholeFields(int32_t size) {
       offsetof(SHA_QUEUE_ESTIMATE, orders_ahead) + 8,
       offsetof(SHA_QUEUE_ESTIMATE, back_share) + 8,
       offsetof(SHA_QUEUE_ESTIMATE, evidence) + 4,
-      offsetof(SHA_QUEUE_ESTIMATE, reserved) + 4,
+      offsetof(SHA_QUEUE_ESTIMATE, flags) + 4,
   };
   size_t n = 0;
   for (size_t end : kEnds)
     if (end <= static_cast<size_t>(size)) n = end;
   return n;
+}
+
+// The quantity a quote shows at the price on either side, -1 none.
+int64_t QuantityShown(const _sha_packet& hdr, int levels, int price) {
+  const int n = std::min(std::max(levels, 0), kQuoteLevels);
+  for (int k = 0; k < n; ++k) {
+    if (hdr.hoga[k].medo_price == price) return hdr.hoga[k].medo_qty;
+    if (hdr.hoga[k].mesu_price == price) return hdr.hoga[k].mesu_qty;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -91,6 +101,13 @@ void Estimator::SetEnabled(const own::Ledger& l, bool on) {
     return;
   }
   Sync(l, false);
+}
+
+int64_t Estimator::ShownAt(const own::Ledger& l, int code, int price) const {
+  const ModuleState* m = own::ModuleOf(l, code);
+  auto it = instruments_.find(code);
+  if (m == nullptr || it == instruments_.end()) return -1;
+  return QuantityShown(*m->m_pLast, it->second->levels, price);
 }
 
 TrackedInstrument* Estimator::InstrumentFor(const own::Ledger& l, int code) {
@@ -161,6 +178,7 @@ void Estimator::SyncOrders(const own::Ledger& l, bool live) {
     t->arrival = ++arrivals_;
     t->live = live;
     t->seen = true;
+    if (live) t->before = ShownAt(l, rec->code, rec->price);
     orders_.emplace(key, std::move(t));
   }
   // Cut orders, and gone ones with what they still held, leave their
@@ -213,23 +231,66 @@ void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
   int n = 0;
   bool lump = false;
   int64_t ahead = others;
+  // Where the order stands inside quantity never seen order by order: at
+  // least low, at most high; none when low == high.
+  int64_t low = others, high = others;
+  if (t.live && t.before < others) {
+    // More shows at its price than before it arrived: what came with it
+    // in the same packet, or stood out of view, may be ahead or behind.
+    low = std::max<int64_t>(t.before, 0);
+  }
   if (const _sha_index* level = book::LevelOf(m, t.price)) {
     const int count = book::EntryCount(*level);
     for (int j = count - 1; j >= 0; --j) entries[n++] = level->detail[j].qty;
     lump = level->lump_flag != 0;
     if (!t.live) {
       // An order the estimate did not see arrive: the seed's position is
-      // the best there is.
+      // the best there is, unless the seed put it in the head lump (or
+      // could not place it), where it may stand anywhere.
       SHA_REMAIN_ORDER_VOL seed{};
+      seed.remain_vol = seed.remain_cnt = -1;
       if (const SHA_MICHE_INFO* rec = own::FindOpen(l, t.account, t.ord_no))
         own::QueuedAhead(level, rec, &seed);
       if (seed.remain_vol >= 0)
-        ahead = std::min<int64_t>(seed.remain_vol, others);
+        ahead = low = high = std::min<int64_t>(seed.remain_vol, others);
+      if (seed.remain_vol < 0 || (lump && seed.remain_cnt == 0)) {
+        low = 0;
+        high = seed.remain_vol < 0 || count == 0
+                   ? others
+                   : std::min<int64_t>(
+                         others, std::max<int64_t>(
+                                     0, static_cast<int64_t>(
+                                            level->detail[count - 1].qty) -
+                                            t.own));
+      }
     }
+  } else if (!t.live) {
+    low = 0;
   }
   if (in.sizes.count() < kSeedSizes)
     for (int j = lump ? 1 : 0; j < n; ++j) in.sizes.Add(entries[j]);
-  t.shadow.Place(ahead, entries, n, lump, in.sizes.Mean());
+  t.placed_at = in.quotes;
+  if (low >= high) {
+    t.shadow.Place(ahead, entries, n, lump, in.sizes.Mean());
+    return;
+  }
+  // Own orders that came into the same lump keep the order in which they
+  // arrived: those before t stand ahead of it, with what they hold, and t
+  // stands among the rest as its rank says.
+  int rank = 0, count = 0;
+  int64_t earlier = 0;
+  for (const TrackedOrder* o : in.orders) {
+    if (o->price != t.price || o->live != t.live || o->before != t.before ||
+        (o->shadow.placed() && o->placed_at != in.quotes && o != &t))
+      continue;
+    ++count;
+    if (o->arrival < t.arrival) {
+      ++rank;
+      earlier += o->own;
+    }
+  }
+  t.shadow.PlaceInLump(std::min(low + earlier, high), high, others,
+                       in.sizes.Mean(), rank, std::max(count, 1));
 }
 
 void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
@@ -243,16 +304,11 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
   if (in.orders.empty()) return;
   const int before = in.law.evidence();
   const Context ctx{&in.law, &prior_, &in.sizes, scratch_};
-  const int shown_levels = std::min(std::max(levels, 0), kQuoteLevels);
+  in.levels = levels;
+  ++in.quotes;
   for (size_t i = 0; i < in.orders.size(); ++i) {
     TrackedOrder& t = *in.orders[i];
-    int64_t shown = -1;
-    for (int k = 0; k < shown_levels && shown < 0; ++k) {
-      if (hdr.hoga[k].medo_price == t.price)
-        shown = hdr.hoga[k].medo_qty;
-      else if (hdr.hoga[k].mesu_price == t.price)
-        shown = hdr.hoga[k].mesu_qty;
-    }
+    const int64_t shown = QuantityShown(hdr, levels, t.price);
     // Unchanged price, own orders and trades: its quote would change
     // nothing, so most orders of a packet cost a lookup.
     const bool same = !in.own_changed && shown == t.shown &&
@@ -343,6 +399,7 @@ int Estimator::Get(const own::Ledger& l, const char* account, int ord_no,
       for (int g = 0; g < kLawShapes; ++g)
         r.back_share += post[g] * shapes.Mean(g);
       r.evidence = in.law.evidence();
+      if (t.shadow.in_lump()) r.flags |= SHA_QUEUE_ESTIMATE_IN_LUMP;
     }
   }
   std::memcpy(out, &r, WholeFields(size));

@@ -43,6 +43,10 @@ struct TrackedOrder {
   bool seen = false;      // scratch of Sync: still in the registry
   int64_t cut = 0;        // scratch of Sync: its own cut since the last
   int64_t shown = -1;     // its price's quantity in the last quote, -1 none
+  // Its price's quantity in the last quote before it arrived, -1 none:
+  // what surely stood ahead of an order seen arriving.
+  int64_t before = -1;
+  uint64_t placed_at = 0;  // the instrument's quote that placed it
   QueueShadow shadow;
 };
 
@@ -52,6 +56,8 @@ struct TrackedInstrument {
   SizeBook sizes;
   int32_t vol = 0;  // cumulative volume of the last packet seen
   bool vol_known = false;
+  int levels = kStockLevels;  // levels its quotes show
+  uint64_t quotes = 0;        // quotes seen while it had orders
   // An own order of it changed since the last quote (booked, cut, filled,
   // gone): every order's share of its price is worked out again.
   bool own_changed = true;
@@ -101,6 +107,8 @@ class Estimator {
   static Key KeyOf(const char* account, int ord_no);
 
   TrackedInstrument* InstrumentFor(const own::Ledger& l, int code);
+  // The quantity the instrument's last quote shows at the price, -1 none.
+  int64_t ShownAt(const own::Ledger& l, int code, int price) const;
   void SyncOrders(const own::Ledger& l, bool live);  // may throw bad_alloc
   void Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
              int64_t others);

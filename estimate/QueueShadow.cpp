@@ -18,6 +18,8 @@ enum Kind : uint8_t {
   kBehindCut,     // a cut of a known order behind
   kBehindUnseen,  // an order behind that no entry stands for
   kBehindKnown,   // one of the known orders behind in `slots`
+  kBehindLumpOrder,  // an order of the lump behind, of exactly that size
+  kBehindLumpCut,    // a cut of an order of the lump behind
 };
 
 bool IsAhead(Kind k) { return k <= kAheadKnown; }
@@ -32,7 +34,9 @@ struct Hyp {
   uint64_t slots;
 };
 
-constexpr int kMaxHyp = 6 + 2 * kShadowMatches;
+constexpr int kMaxHyp = 8 + 2 * kShadowMatches;
+// Own orders of one lump told apart by rank; further ones share the last.
+constexpr int kRankPoints = 64;
 // A spread of the revealed quantity the cut model cannot explain anyway.
 constexpr double kFillSlack = 0.02;
 constexpr double kGolden = 0.6180339887498949;
@@ -58,7 +62,8 @@ int Highest(uint64_t m) { return 63 - __builtin_clzll(m); }
 bool SameQueue(const Particle& a, const Particle& b) {
   return a.ahead == b.ahead && a.lump == b.lump &&
          a.lump_orders == b.lump_orders && a.ahead_known == b.ahead_known &&
-         a.behind_known == b.behind_known;
+         a.behind_known == b.behind_known && a.lump_behind == b.lump_behind &&
+         a.lump_behind_orders == b.lump_behind_orders;
 }
 
 uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; }
@@ -116,6 +121,51 @@ uint64_t PickSlot(const Hyp& h, double t, const CancelLaw& law) {
   return m & ~(m - 1);
 }
 
+// The u-quantile of the rank-th smallest (from 0) of `count` points drawn
+// evenly over [0, 1]: a Beta(rank + 1, count - rank) law, whose
+// distribution function for whole parameters is a binomial tail. Found by
+// halving; placements are rare, so its cost does not matter.
+double RankQuantile(double u, int rank, int count) {
+  count = std::min(std::max(count, 1), kRankPoints);
+  rank = std::min(std::max(rank, 0), count - 1);
+  if (count == 1) return u;
+  auto cdf = [&](double x) {
+    // P(at least rank + 1 of count points lie below x).
+    double term = std::pow(1 - x, count), below = 0;
+    for (int j = 0; j <= rank; ++j) {
+      below += term;
+      term *= (count - j) / (j + 1.0) * x / (1 - x);
+    }
+    return 1 - below;
+  };
+  double lo = 0, hi = 1;
+  for (int it = 0; it < 40; ++it) {
+    const double mid = 0.5 * (lo + hi);
+    if (cdf(mid) < u) lo = mid;
+    else hi = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// Orders a lump of qty holds, for a mean order size m (0 unknown).
+float LumpOrders(int64_t qty, double m) {
+  if (qty <= 0) return 0;
+  return static_cast<float>(
+      std::max(1.0, m > 0 ? static_cast<double>(qty) / m : 1.0));
+}
+
+// A lump that lost qty of its orders' quantity by a cut (orders stay) or
+// by a whole order (one fewer).
+void TakeFromLump(int64_t* lump, float* orders, int64_t qty, bool whole) {
+  *lump -= qty;
+  if (*lump <= 0) {
+    *lump = 0;
+    *orders = 0;
+  } else if (whole) {
+    *orders = std::max(1.0f, *orders - 1);
+  }
+}
+
 }  // namespace
 
 struct Scratch {
@@ -129,18 +179,56 @@ struct Scratch {
 Scratch* NewScratch() { return new (std::nothrow) Scratch(); }
 void FreeScratch(Scratch* s) { delete s; }
 
-void QueueShadow::Place(int64_t ahead, const int32_t* entries, int count,
-                        bool head_is_lump, double mean_size) {
+void QueueShadow::Start(int64_t others) {
   placed_ = true;
   filled_ = false;
-  others_ = ahead;
-  ahead0_ = ahead;
+  lump_placed_ = false;
+  others_ = others;
+  ahead0_ = others;
   known_drop_ = 0;
   pending_trade_ = pending_fill_ = 0;
   ahead_count_ = behind_count_ = 0;
   cuts_ = 0;
   std::memset(cut_mean_, 0, sizeof cut_mean_);
   std::memset(cut_var_, 0, sizeof cut_var_);
+}
+
+void QueueShadow::PlaceInLump(int64_t low, int64_t high, int64_t others,
+                              double mean_size, int rank, int count) {
+  if (others < 0) others = 0;
+  high = std::min(high, others);
+  low = std::min(std::max<int64_t>(low, 0), high);
+  Start(others);
+  lump_placed_ = high > low;
+  // What stood ahead at first is not known, so this order's first
+  // execution teaches the law nothing (see Fill).
+  const double m = mean_size > 0 ? mean_size : 0;
+  for (int i = 0; i < kShadowParticles; ++i) {
+    Particle& x = p_[i];
+    x = Particle();
+    // The middle of each of kShadowParticles equal shares of the rank's
+    // distribution, so the 10th to 90th percentiles span most of it.
+    x.ahead = low + static_cast<int64_t>(std::llround(
+                        static_cast<double>(high - low) *
+                        RankQuantile((i + 0.5) / kShadowParticles, rank,
+                                     count)));
+    x.lump = x.ahead;
+    x.lump_behind = others - x.ahead;
+    x.lump_orders = LumpOrders(x.lump, m);
+    x.lump_behind_orders = LumpOrders(x.lump_behind, m);
+  }
+}
+
+bool QueueShadow::in_lump() const {
+  if (!lump_placed_ || filled_) return false;
+  for (const Particle& x : p_)
+    if (x.ahead != p_[0].ahead) return true;
+  return false;
+}
+
+void QueueShadow::Place(int64_t ahead, const int32_t* entries, int count,
+                        bool head_is_lump, double mean_size) {
+  Start(ahead);
   // The engine's entries make up what is ahead; one that reaches past the
   // order, the head lump and those beyond the known slots go to the lump.
   int64_t lump = 0, left = ahead;
@@ -210,7 +298,7 @@ void QueueShadow::Fill(int64_t qty, int64_t own_before, const Context& ctx) {
   pending_fill_ += qty;
   if (!filled_) {
     filled_ = true;
-    if (cuts_ > 0) {
+    if (cuts_ > 0 && !lump_placed_) {
       // What the trades since the last quote took before reaching the
       // order stood ahead of it; so the cancellations took the rest. A
       // full execution may have gone on behind: then only a bound.
@@ -274,6 +362,10 @@ void QueueShadow::Quote(int64_t others, const Context& ctx) {
   for (Particle& x : p_) {
     if (x.ahead > others) x.ahead = others;
     if (x.lump > x.ahead) x.lump = x.ahead;
+    if (x.lump_behind > others - x.ahead) {
+      x.lump_behind = others - x.ahead;
+      if (x.lump_behind == 0) x.lump_behind_orders = 0;
+    }
   }
 }
 
@@ -364,7 +456,8 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   auto build = [&](const Particle& x, int i) {
     const int known_a = Count(x.ahead_known), known_b = Count(x.behind_known);
     const double na = x.lump_orders + known_a;
-    const double n = na + 1 + known_b;
+    const double lb = x.lump_behind_orders;
+    const double n = na + 1 + lb + known_b;
     const double per = 1 / n;  // a position in orders, as a share
     const int64_t a = x.ahead, b = others_ - x.ahead;
     Hyp* h = s.hyp[i];
@@ -385,13 +478,20 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       k = Spans(h, k, x.ahead_known, same_a, x.lump_orders, per, 1 - pi,
                 kAheadKnown);
     }
+    if (x.lump_behind > 0 && b >= qty) {
+      const double lo = (na + 1) * per, hi = (na + 1 + lb) * per;
+      if (x.lump_behind >= qty)
+        h[k++] = {lo, hi, (1 - pi) * pmf, kBehindLumpOrder, 0};
+      h[k++] = {lo, hi, pi * cutp, kBehindLumpCut, 0};
+    }
     if (b >= qty && known_b > 0) {
       double cut = 0;
       for (uint64_t m = x.behind_known & larger_b; m != 0; m &= m - 1)
         cut += cut_b[Lowest(m)];
-      if (cut > 0) h[k++] = {(na + 1) * per, 1, pi * cut / known_b, kBehindCut, 0};
-      h[k++] = {(na + 1) * per, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, 0};
-      k = Spans(h, k, x.behind_known, same_b, na + 1, per, 1 - pi,
+      const double lo = (na + 1 + lb) * per;
+      if (cut > 0) h[k++] = {lo, 1, pi * cut / known_b, kBehindCut, 0};
+      h[k++] = {lo, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, 0};
+      k = Spans(h, k, x.behind_known, same_b, na + 1 + lb, per, 1 - pi,
                 kBehindKnown);
     }
     s.count[i] = k;
@@ -441,6 +541,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         case kLumpCut:
         case kAheadCut:
         case kBehindCut:
+        case kBehindLumpCut:
           part += v;
           break;
         case kAheadUnseen:
@@ -547,6 +648,12 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         break;
       case kBehindKnown:
         x.behind_known &= ~PickSlot(h[q], t, law);
+        break;
+      case kBehindLumpOrder:
+        TakeFromLump(&x.lump_behind, &x.lump_behind_orders, qty, true);
+        break;
+      case kBehindLumpCut:
+        TakeFromLump(&x.lump_behind, &x.lump_behind_orders, qty, false);
         break;
       case kBehindCut:
       case kBehindUnseen:

@@ -30,6 +30,10 @@ struct Particle {
   int64_t ahead = 0;  // quantity ahead of the order
   int64_t lump = 0;   // of it, quantity whose orders are not known
   float lump_orders = 0;
+  // Quantity right behind the order whose orders are not known either:
+  // what came with it into a lump and may have been queued after it.
+  int64_t lump_behind = 0;
+  float lump_behind_orders = 0;
   bool predicted_fill = false;  // a trade should have reached the order
   uint64_t ahead_known = 0;     // bit j: ahead_[j] still queued
   uint64_t behind_known = 0;    // bit j: behind_[j] still queued
@@ -56,7 +60,19 @@ class QueueShadow {
   // covers `ahead`; the head entry is a lump when head_is_lump.
   void Place(int64_t ahead, const int32_t* entries, int count,
              bool head_is_lump, double mean_size);
+  // The order is first seen somewhere inside quantity whose orders were
+  // never seen one by one (a lump): at least `low` stands before it, at
+  // most `high`, of `others` besides it. It is the rank-th (from 0) of
+  // `count` own orders that came into the lump in that order, so it stands
+  // where the rank-th of `count` points drawn evenly over the range falls;
+  // one alone anywhere in it. All of the range is of the lump, until
+  // trades, cancellations and the order's own execution tell more.
+  void PlaceInLump(int64_t low, int64_t high, int64_t others,
+                   double mean_size, int rank = 0, int count = 1);
   bool placed() const { return placed_; }
+  // Placed inside a lump, and neither its execution nor the evidence since
+  // has settled where: the hypotheses still disagree.
+  bool in_lump() const;
 
   // A trade of qty at the order's price.
   void Trade(int64_t qty);
@@ -84,8 +100,11 @@ class QueueShadow {
   void Compact();
   void Sorted(int64_t* out) const;
 
+  void Start(int64_t others);
+
   bool placed_ = false;
   bool filled_ = false;  // the first fill has been seen
+  bool lump_placed_ = false;  // placed by PlaceInLump
   int64_t others_ = 0;   // as of the last quote, less trades since
   int64_t pending_trade_ = 0, pending_fill_ = 0;
   int64_t ahead0_ = 0;      // ahead when placed

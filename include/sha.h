@@ -887,9 +887,18 @@ typedef struct SHA_QUEUE_ESTIMATE {
                            alike, 1 the back */
   int32_t evidence;     /* own orders' first executions the instrument's
                            law has learned from */
-  int32_t reserved;     /* 0 */
+  int32_t flags;        /* SHA_QUEUE_ESTIMATE_* bits below; others 0 */
 } SHA_QUEUE_ESTIMATE;
 #pragma pack(pop)
+
+/* SHA_QUEUE_ESTIMATE.flags. IN_LUMP: the order is presumed inside a lump:
+ * its price was first seen (or seen again, after a reload or reconnect)
+ * holding quantity whose orders were never seen one by one, and the order
+ * may stand anywhere in it. ahead_low..ahead_high is then that honest
+ * range, and ahead its median, not the seed's 0; the flag clears once the
+ * order's execution, or trades and cancellations, settle where it stands.
+ * The seed's fields keep the engine's answer. */
+enum sha_queue_estimate_flag { SHA_QUEUE_ESTIMATE_IN_LUMP = 0x1 };
 
 /* Fills out for the account's (11 bytes) open order ord_no. 1 when the
  * order is located; 0 when it is not (no such order, its price not yet
@@ -1184,7 +1193,7 @@ SHA_LAYOUT(SHA_QUEUE_ESTIMATE, ahead_mean, 48);
 SHA_LAYOUT(SHA_QUEUE_ESTIMATE, orders_ahead, 56);
 SHA_LAYOUT(SHA_QUEUE_ESTIMATE, back_share, 64);
 SHA_LAYOUT(SHA_QUEUE_ESTIMATE, evidence, 72);
-SHA_LAYOUT(SHA_QUEUE_ESTIMATE, reserved, 76);
+SHA_LAYOUT(SHA_QUEUE_ESTIMATE, flags, 76);
 
 #undef SHA_LAYOUT
 #undef SHA_SIZE

@@ -108,7 +108,7 @@ TEST_F(QueueEstimate, UnknownOrderIsNotLocatedAndNamesNoSeedPosition) {
   EXPECT_EQ(e.seed_ahead, -1);
   EXPECT_EQ(e.seed_orders, -1);
   EXPECT_EQ(e.ahead, 0);
-  EXPECT_EQ(e.reserved, 0);
+  EXPECT_EQ(e.flags, 0);
 }
 
 // Accepted behind 300, then others join behind it, one of them leaves,
@@ -208,7 +208,9 @@ TEST_F(QueueEstimate, ReplacedBookPlacesItsOrdersAfresh) {
   EXPECT_EQ(Estimate(1).located, 0);
 }
 
-// Orders of a price the quotes do not show are followed once they do.
+// Orders of a price the quotes do not show are followed once they do. What
+// shows there then may have stood out of view before the order came, or
+// joined after it: the order is presumed inside that lump, anywhere in it.
 TEST_F(QueueEstimate, PriceOutOfViewWaitsForItsFirstQuote) {
   Show(300);
   Real(Accept(1, kPrice - 100, 25, time_));
@@ -217,7 +219,66 @@ TEST_F(QueueEstimate, PriceOutOfViewWaitsForItsFirstQuote) {
   _sha_hoga_packet q = Quote(kCode, ++time_, Side{{kPrice + 10, 500}},
                              Side{{kPrice, 310}, {kPrice - 100, 125}});
   sha_set_hoga(&q);
-  ExpectAhead(1, 100);
+  ExpectAhead(1, 50);
+  const SHA_QUEUE_ESTIMATE e = Estimate(1);
+  EXPECT_EQ(e.flags, SHA_QUEUE_ESTIMATE_IN_LUMP);
+  EXPECT_GE(e.ahead_low, 0);
+  EXPECT_LE(e.ahead_low, 15);
+  EXPECT_GE(e.ahead_high, 85);
+  EXPECT_LE(e.ahead_high, 100);
+}
+
+// The documented start of day: the open orders are loaded before the first
+// quote, which shows each price as one lump. The seed presumes an order at
+// the lump's head (0 ahead); the estimate says it is inside the lump, with
+// the lump's range, until its execution tells where it stood.
+TEST_F(QueueEstimate, OrderLoadedIntoTheOpeningLumpGetsTheLumpsRange) {
+  SHA_MICHE_INFO open = Miche(1, kPrice, 40, 85000);
+  sha_set_miche(kAcctA, 1, &open);
+  Show(440);
+  int r = 0;
+  SHA_QUEUE_ESTIMATE e = Estimate(1, &r);
+  ASSERT_EQ(r, 1);
+  EXPECT_EQ(e.seed_ahead, 0) << "the seed's answer is kept as it is";
+  EXPECT_EQ(e.flags, SHA_QUEUE_ESTIMATE_IN_LUMP);
+  EXPECT_EQ(e.ahead, 200);
+  EXPECT_LE(e.ahead_low, 50);
+  EXPECT_GE(e.ahead_high, 350);
+  EXPECT_LE(e.ahead_high, 400);
+  // A trade of 100 that does not reach it: at least 100 stood ahead.
+  Traded(100);
+  Show(340);
+  e = Estimate(1);
+  EXPECT_EQ(e.flags, SHA_QUEUE_ESTIMATE_IN_LUMP);
+  EXPECT_GT(e.ahead_low, 0);
+  EXPECT_LE(e.ahead_high, 300);
+  // Its execution settles it.
+  Traded(300);
+  Real(Execute(1, 40, time_));
+  Show(0);
+  e = Estimate(1, &r);
+  EXPECT_EQ(r, 0) << "filled and gone";
+}
+
+// Own orders sent together into one lump keep their order: each stands
+// where its rank among them puts it, the earlier ahead of the later.
+TEST_F(QueueEstimate, OwnOrdersComingIntoOneLumpKeepTheirOrder) {
+  Real(Accept(1, kPrice, 10, time_));
+  Real(Accept(2, kPrice, 10, time_));
+  Real(Accept(3, kPrice, 10, time_));
+  Show(630);  // 600 besides them, never seen order by order
+  const SHA_QUEUE_ESTIMATE a = Estimate(1), b = Estimate(2), c = Estimate(3);
+  for (const SHA_QUEUE_ESTIMATE& e : {a, b, c}) {
+    EXPECT_EQ(e.located, 1);
+    EXPECT_EQ(e.flags, SHA_QUEUE_ESTIMATE_IN_LUMP);
+  }
+  // The k-th of 3 points spread evenly over 600 falls, at its median, near
+  // 600 (k + 1) / 4; the later ones also have the earlier ones ahead.
+  EXPECT_NEAR(a.ahead, 150, 30);
+  EXPECT_NEAR(b.ahead, 310, 30);
+  EXPECT_NEAR(c.ahead, 470, 30);
+  EXPECT_LT(a.ahead_high, c.ahead_high);
+  EXPECT_GE(b.ahead_low, 10) << "order 1 stands ahead of it";
 }
 
 }  // namespace
