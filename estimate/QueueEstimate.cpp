@@ -103,11 +103,19 @@ void Estimator::SetEnabled(const own::Ledger& l, bool on) {
   Sync(l, false);
 }
 
-int64_t Estimator::ShownAt(const own::Ledger& l, int code, int price) const {
-  const ModuleState* m = own::ModuleOf(l, code);
-  auto it = instruments_.find(code);
-  if (m == nullptr || it == instruments_.end()) return -1;
-  return QuantityShown(*m->m_pLast, it->second->levels, price);
+void Estimator::NoteArrival(const own::Ledger& l, const SHA_MICHE_INFO& rec,
+                            TrackedOrder* t) const {
+  const ModuleState* m = own::ModuleOf(l, rec.code);
+  auto it = instruments_.find(rec.code);
+  if (m == nullptr || it == instruments_.end()) return;
+  const _sha_packet& hdr = *m->m_pLast;
+  const int levels = std::min(std::max(it->second->levels, 0), kQuoteLevels);
+  t->before = QuantityShown(hdr, levels, rec.price);
+  if (t->before >= 0 || levels == 0) return;
+  const bool ask = rec.buy_sell_tp[0] == '1';
+  const int32_t last = ask ? hdr.hoga[levels - 1].medo_price
+                           : hdr.hoga[levels - 1].mesu_price;
+  t->beyond = last > 0 && (ask ? rec.price > last : rec.price < last);
 }
 
 TrackedInstrument* Estimator::InstrumentFor(const own::Ledger& l, int code) {
@@ -178,7 +186,7 @@ void Estimator::SyncOrders(const own::Ledger& l, bool live) {
     t->arrival = ++arrivals_;
     t->live = live;
     t->seen = true;
-    if (live) t->before = ShownAt(l, rec->code, rec->price);
+    if (live) NoteArrival(l, *rec, t.get());
     orders_.emplace(key, std::move(t));
   }
   // Cut orders, and gone ones with what they still held, leave their
@@ -228,20 +236,24 @@ void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
                       int64_t others) {
   TrackedInstrument& in = *instruments_[t.code];
   int32_t entries[kDetailCount];
+  bool own[kDetailCount];
   int n = 0;
   bool lump = false;
   int64_t ahead = others;
   // Where the order stands inside quantity never seen order by order: at
   // least low, at most high; none when low == high.
   int64_t low = others, high = others;
-  if (t.live && t.before < others) {
+  if (t.live && t.before < others && !t.beyond) {
     // More shows at its price than before it arrived: what came with it
     // in the same packet, or stood out of view, may be ahead or behind.
     low = std::max<int64_t>(t.before, 0);
   }
   if (const _sha_index* level = book::LevelOf(m, t.price)) {
     const int count = book::EntryCount(*level);
-    for (int j = count - 1; j >= 0; --j) entries[n++] = level->detail[j].qty;
+    for (int j = count - 1; j >= 0; --j) {
+      own[n] = level->detail[j].miche != 0;
+      entries[n++] = level->detail[j].qty;
+    }
     lump = level->lump_flag != 0;
     if (!t.live) {
       // An order the estimate did not see arrive: the seed's position is
@@ -271,7 +283,8 @@ void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
     for (int j = lump ? 1 : 0; j < n; ++j) in.sizes.Add(entries[j]);
   t.placed_at = in.quotes;
   if (low >= high) {
-    t.shadow.Place(ahead, entries, n, lump, in.sizes.Mean());
+    t.shadow.Place(ahead, entries, n, lump, in.sizes.Mean(), own);
+    if (t.beyond) t.shadow.Blind();
     return;
   }
   // Own orders that came into the same lump keep the order in which they
@@ -314,6 +327,7 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
     const bool same = !in.own_changed && shown == t.shown &&
                       t.shadow.placed() && t.shadow.idle();
     t.shown = shown;
+    if (shown < 0 && t.shadow.placed()) t.shadow.Blind();
     if (shown < 0 || same) continue;  // out of view: nothing learned
     int64_t after = 0;
     for (size_t j = i + 1; j < in.orders.size(); ++j)

@@ -46,6 +46,10 @@ struct TrackedOrder {
   // Its price's quantity in the last quote before it arrived, -1 none:
   // what surely stood ahead of an order seen arriving.
   int64_t before = -1;
+  // It arrived beyond the last price of a full display of its side, where
+  // the book goes on unseen: what shows there later mostly stood there
+  // before it did.
+  bool beyond = false;
   uint64_t placed_at = 0;  // the instrument's quote that placed it
   QueueShadow shadow;
 };
@@ -107,8 +111,9 @@ class Estimator {
   static Key KeyOf(const char* account, int ord_no);
 
   TrackedInstrument* InstrumentFor(const own::Ledger& l, int code);
-  // The quantity the instrument's last quote shows at the price, -1 none.
-  int64_t ShownAt(const own::Ledger& l, int code, int price) const;
+  // What the instrument's last quote showed where the order arrived.
+  void NoteArrival(const own::Ledger& l, const SHA_MICHE_INFO& rec,
+                   TrackedOrder* t) const;
   void SyncOrders(const own::Ledger& l, bool live);  // may throw bad_alloc
   void Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
              int64_t others);

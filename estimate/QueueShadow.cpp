@@ -63,6 +63,7 @@ bool SameQueue(const Particle& a, const Particle& b) {
   return a.ahead == b.ahead && a.lump == b.lump &&
          a.lump_orders == b.lump_orders && a.ahead_known == b.ahead_known &&
          a.behind_known == b.behind_known && a.lump_behind == b.lump_behind &&
+         a.head_taken == b.head_taken &&
          a.lump_behind_orders == b.lump_behind_orders;
 }
 
@@ -183,11 +184,13 @@ void QueueShadow::Start(int64_t others) {
   placed_ = true;
   filled_ = false;
   lump_placed_ = false;
+  blind_ = false;
   others_ = others;
   ahead0_ = others;
   known_drop_ = 0;
   pending_trade_ = pending_fill_ = 0;
   ahead_count_ = behind_count_ = 0;
+  own_ahead_ = 0;
   cuts_ = 0;
   std::memset(cut_mean_, 0, sizeof cut_mean_);
   std::memset(cut_var_, 0, sizeof cut_var_);
@@ -227,7 +230,7 @@ bool QueueShadow::in_lump() const {
 }
 
 void QueueShadow::Place(int64_t ahead, const int32_t* entries, int count,
-                        bool head_is_lump, double mean_size) {
+                        bool head_is_lump, double mean_size, const bool* own) {
   Start(ahead);
   // The engine's entries make up what is ahead; one that reaches past the
   // order, the head lump and those beyond the known slots go to the lump.
@@ -242,6 +245,7 @@ void QueueShadow::Place(int64_t ahead, const int32_t* entries, int count,
       left -= take;
       continue;
     }
+    if (own != nullptr && own[k]) own_ahead_ |= uint64_t{1} << ahead_count_;
     ahead_[ahead_count_++] = q;
     left -= q;
   }
@@ -268,6 +272,7 @@ void QueueShadow::Trade(int64_t qty) {
       x.ahead = x.lump = 0;
       x.lump_orders = 0;
       x.ahead_known = 0;
+      x.head_taken = 0;
       x.predicted_fill = true;
       continue;
     }
@@ -285,9 +290,14 @@ void QueueShadow::Trade(int64_t qty) {
     }
     for (int j = 0; j < ahead_count_ && t > 0; ++j) {
       if ((x.ahead_known >> j & 1) == 0) continue;
-      if (t < ahead_[j]) break;  // partly executed: still queued
+      const int64_t left = ahead_[j] - x.head_taken;
+      if (t < left) {  // partly executed: still queued
+        x.head_taken += static_cast<int32_t>(t);
+        break;
+      }
       x.ahead_known &= ~(uint64_t{1} << j);
-      t -= ahead_[j];
+      x.head_taken = 0;
+      t -= left;
     }
   }
   pending_trade_ += qty;
@@ -298,7 +308,7 @@ void QueueShadow::Fill(int64_t qty, int64_t own_before, const Context& ctx) {
   pending_fill_ += qty;
   if (!filled_) {
     filled_ = true;
-    if (cuts_ > 0 && !lump_placed_) {
+    if (cuts_ > 0 && !lump_placed_ && !blind_) {
       // What the trades since the last quote took before reaching the
       // order stood ahead of it; so the cancellations took the rest. A
       // full execution may have gone on behind: then only a bound.
@@ -321,6 +331,7 @@ void QueueShadow::Fill(int64_t qty, int64_t own_before, const Context& ctx) {
     x.ahead = x.lump = 0;
     x.lump_orders = 0;
     x.ahead_known = 0;
+    x.head_taken = 0;
     x.predicted_fill = false;
   }
 }
@@ -426,6 +437,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   // by every particle.
   double cut_a[kShadowEntries], cut_b[kShadowEntries];
   for (int j = 0; j < ahead_count_; ++j) {
+    if (own_ahead_ >> j & 1) continue;  // leaves by its own events only
     if (ahead_[j] == c) same_a |= uint64_t{1} << j;
     if (ahead_[j] > c) {
       larger_a |= uint64_t{1} << j;
@@ -462,6 +474,20 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     const int64_t a = x.ahead, b = others_ - x.ahead;
     Hyp* h = s.hyp[i];
     int k = 0;
+    // The first known order ahead, partly executed, matches by what is
+    // left of it.
+    uint64_t same_ax = same_a, larger_ax = larger_a;
+    double cut_head = 0;
+    int head = -1;
+    if (x.head_taken > 0 && (x.ahead_known & ~own_ahead_) != 0 &&
+        Lowest(x.ahead_known) == Lowest(x.ahead_known & ~own_ahead_)) {
+      head = Lowest(x.ahead_known);
+      const int64_t left = ahead_[head] - x.head_taken;
+      const uint64_t bit = uint64_t{1} << head;
+      same_ax = left == c ? same_a | bit : same_a & ~bit;
+      larger_ax = left > c ? larger_a | bit : larger_a & ~bit;
+      if (left > c) cut_head = 1.0 / (static_cast<double>(left) - 1.0);
+    }
     if (a >= qty) {
       const double lump_hi = x.lump_orders * per;
       if (x.lump > 0) {
@@ -470,12 +496,12 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       }
       if (known_a > 0) {
         double cut = 0;
-        for (uint64_t m = x.ahead_known & larger_a; m != 0; m &= m - 1)
-          cut += cut_a[Lowest(m)];
+        for (uint64_t m = x.ahead_known & larger_ax; m != 0; m &= m - 1)
+          cut += Lowest(m) == head ? cut_head : cut_a[Lowest(m)];
         if (cut > 0) h[k++] = {lump_hi, na * per, pi * cut / known_a, kAheadCut, 0};
         h[k++] = {lump_hi, na * per, unseen_a * (1 - pi) * pmf, kAheadUnseen, 0};
       }
-      k = Spans(h, k, x.ahead_known, same_a, x.lump_orders, per, 1 - pi,
+      k = Spans(h, k, x.ahead_known, same_ax, x.lump_orders, per, 1 - pi,
                 kAheadKnown);
     }
     if (x.lump_behind > 0 && b >= qty) {
@@ -642,10 +668,14 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       case kAheadUnseen:
         x.ahead -= qty;
         break;
-      case kAheadKnown:
-        x.ahead_known &= ~PickSlot(h[q], t, law);
+      case kAheadKnown: {
+        const uint64_t slot = PickSlot(h[q], t, law);
+        if (x.ahead_known != 0 && slot == (x.ahead_known & ~(x.ahead_known - 1)))
+          x.head_taken = 0;
+        x.ahead_known &= ~slot;
         x.ahead -= qty;
         break;
+      }
       case kBehindKnown:
         x.behind_known &= ~PickSlot(h[q], t, law);
         break;

@@ -34,6 +34,9 @@ struct Particle {
   // what came with it into a lump and may have been queued after it.
   int64_t lump_behind = 0;
   float lump_behind_orders = 0;
+  // Taken by trades from the first known order still ahead, which stays
+  // queued with the rest: its cancellation is of what is left.
+  int32_t head_taken = 0;
   bool predicted_fill = false;  // a trade should have reached the order
   uint64_t ahead_known = 0;     // bit j: ahead_[j] still queued
   uint64_t behind_known = 0;    // bit j: behind_[j] still queued
@@ -58,8 +61,11 @@ class QueueShadow {
   // The order is first seen in its queue: `ahead` stands before it.
   // entries (head first) is the engine's queue at the price as far as it
   // covers `ahead`; the head entry is a lump when head_is_lump.
+  // own[k], when given, marks an entry that is another own order: known
+  // exactly, it leaves only by its own events, never as a cancellation of
+  // the market.
   void Place(int64_t ahead, const int32_t* entries, int count,
-             bool head_is_lump, double mean_size);
+             bool head_is_lump, double mean_size, const bool* own = nullptr);
   // The order is first seen somewhere inside quantity whose orders were
   // never seen one by one (a lump): at least `low` stands before it, at
   // most `high`, of `others` besides it. It is the rank-th (from 0) of
@@ -70,6 +76,10 @@ class QueueShadow {
   void PlaceInLump(int64_t low, int64_t high, int64_t others,
                    double mean_size, int rank = 0, int count = 1);
   bool placed() const { return placed_; }
+  // What stood ahead at first, or what left from ahead since, is not fully
+  // known (the order's price went out of view, or it was placed by a
+  // guess): its first execution then teaches the law nothing.
+  void Blind() { blind_ = true; }
   // Placed inside a lump, and neither its execution nor the evidence since
   // has settled where: the hypotheses still disagree.
   bool in_lump() const;
@@ -105,6 +115,7 @@ class QueueShadow {
   bool placed_ = false;
   bool filled_ = false;  // the first fill has been seen
   bool lump_placed_ = false;  // placed by PlaceInLump
+  bool blind_ = false;        // see Blind()
   int64_t others_ = 0;   // as of the last quote, less trades since
   int64_t pending_trade_ = 0, pending_fill_ = 0;
   int64_t ahead0_ = 0;      // ahead when placed
@@ -112,6 +123,7 @@ class QueueShadow {
   uint32_t events_ = 0;
   int ahead_count_ = 0, behind_count_ = 0;
   int32_t ahead_[kShadowEntries] = {};   // known orders ahead, head first
+  uint64_t own_ahead_ = 0;               // bit j: ahead_[j] an own order
   int32_t behind_[kShadowEntries] = {};  // known orders behind, oldest first
   Particle p_[kShadowParticles];
   // Until the first fill: the cancellations' quantity each shape would

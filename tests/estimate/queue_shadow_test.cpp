@@ -218,6 +218,64 @@ TEST_F(Shadow, EqualOrdersOnBothSidesLeaveOneAtATime) {
   }
 }
 
+// Another own order ahead leaves by its own events only: a decrease of its
+// size is some other order's, here the one behind.
+TEST_F(Shadow, OwnOrderAheadIsNeverTakenForACancellation) {
+  const int32_t entries[] = {200, 60};
+  const bool own[] = {true, false};
+  sh_.Place(260, entries, 2, false, sizes_.Mean(), own);
+  others_ = 260;
+  Show(+333);
+  Show(-200);  // as large as the own order ahead, which did not leave
+  double lo, hi;
+  sh_.Range(&lo, &hi);
+  EXPECT_EQ(lo, 260) << "nothing may have left from ahead but unseen orders";
+  EXPECT_GE(sh_.Mean(), 200);
+}
+
+// A trade that partly executes the first known order ahead leaves it
+// queued with what is left, and a cancellation of exactly that is matched
+// to it, as an order ahead.
+TEST_F(Shadow, PartlyExecutedOrderAheadMatchesByWhatIsLeft) {
+  Place({120, 80});
+  Show(+333);
+  sh_.Trade(50);
+  others_ -= 50;
+  Show(0);  // not reached
+  ExpectAhead(150);
+  Show(-70);  // the rest of the first order; nothing behind is of 70
+  ExpectAhead(80);
+  EXPECT_NEAR(sh_.OrdersAhead(), 1, 0.1) << "the first order, nearly always";
+}
+
+// Placed inside a lump: spread evenly over it, the lump behind it as
+// uncertain as the lump ahead; a trade that does not reach it rules out
+// the places it would have reached.
+TEST_F(Shadow, OrderInsideALumpIsSpreadOverItUntilTradesTellMore) {
+  sh_.PlaceInLump(0, 320, 320, 80);
+  others_ = 320;
+  EXPECT_TRUE(sh_.in_lump());
+  ExpectAhead(160);
+  double lo, hi;
+  sh_.Range(&lo, &hi);
+  EXPECT_NEAR(lo, 35, 1);
+  EXPECT_NEAR(hi, 285, 1);
+  sh_.Trade(100);
+  others_ -= 100;
+  Show(0);  // not reached: at least 100 stood ahead
+  sh_.Range(&lo, &hi);
+  EXPECT_GE(lo, 0);
+  EXPECT_LE(hi, 220);
+  EXPECT_GT(sh_.Median(), 40) << "what is left stays spread, not at 0";
+  EXPECT_TRUE(sh_.in_lump());
+  // The second of two own orders of one lump stands in its back half.
+  QueueShadow second;
+  second.PlaceInLump(0, 300, 300, 80, 1, 2);
+  EXPECT_GT(second.Median(), 150);
+  second.Range(&lo, &hi);
+  EXPECT_GT(lo, 50);
+}
+
 TEST_F(Shadow, NothingBehindLeavesOnlyAheadToCancel) {
   Place({300}, /*lump=*/true);
   Show(-17);  // no order behind at all
