@@ -228,6 +228,23 @@ TEST_F(QueueEstimate, PriceOutOfViewWaitsForItsFirstQuote) {
   EXPECT_LE(e.ahead_high, 100);
 }
 
+// Beyond the last price of a full display the book goes on unseen: what
+// shows there once it comes into view stood there before the order came.
+TEST_F(QueueEstimate, OrderBeyondAFullDisplayStandsBehindWhatWasThere) {
+  Side bids;
+  for (int k = 0; k < 10; ++k) bids.push_back({kPrice - 10 * k, 100});
+  _sha_hoga_packet q =
+      Quote(kCode, ++time_, Side{{kPrice + 10, 500}}, bids);
+  sha_set_hoga(&q);
+  Real(Accept(1, kPrice - 100, 25, time_));  // an 11th price
+  bids.pop_back();
+  bids.push_back({kPrice - 100, 125});
+  q = Quote(kCode, ++time_, Side{{kPrice + 10, 500}}, bids);
+  sha_set_hoga(&q);
+  ExpectAhead(1, 100);
+  EXPECT_EQ(Estimate(1).flags, 0);
+}
+
 // The documented start of day: the open orders are loaded before the first
 // quote, which shows each price as one lump. The seed presumes an order at
 // the lump's head (0 ahead); the estimate says it is inside the lump, with
