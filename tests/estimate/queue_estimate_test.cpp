@@ -258,10 +258,10 @@ TEST_F(QueueEstimate, OrderLoadedIntoTheOpeningLumpGetsTheLumpsRange) {
   ASSERT_EQ(r, 1);
   EXPECT_EQ(e.seed_ahead, 0) << "the seed's answer is kept as it is";
   EXPECT_EQ(e.flags, SHA_QUEUE_ESTIMATE_IN_LUMP);
+  // The host guide's example: evenly over the 400 besides it.
   EXPECT_EQ(e.ahead, 200);
-  EXPECT_LE(e.ahead_low, 50);
-  EXPECT_GE(e.ahead_high, 350);
-  EXPECT_LE(e.ahead_high, 400);
+  EXPECT_EQ(e.ahead_low, 44);
+  EXPECT_EQ(e.ahead_high, 356);
   // A trade of 100 that does not reach it: at least 100 stood ahead.
   Traded(100);
   Show(340);
