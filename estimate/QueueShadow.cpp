@@ -34,7 +34,13 @@ struct Hyp {
   uint64_t slots;
 };
 
-constexpr int kMaxHyp = 8 + 2 * kShadowMatches;
+constexpr int kMaxHyp = 9 + 2 * kShadowMatches;
+// An order that joined behind at the last change of the price and leaves
+// at the next, by its exact size, is often that same order cancelled as
+// soon as it came. Weighed apart from the law of positions, as the odds of
+// the instrument's echo (SizeBook::echo) times this.
+constexpr double kFreshOdds = 2;
+constexpr uint32_t kFreshChanges = 1;
 // Own orders of one lump told apart by rank; further ones share the last.
 constexpr int kRankPoints = 64;
 // A spread of the revealed quantity the cut model cannot explain anyway.
@@ -355,6 +361,7 @@ void QueueShadow::Quote(int64_t others, const Context& ctx) {
   if (!placed_) return;
   if (others < 0) others = 0;
   if (idle() && others == others_) return;  // every step below keeps all
+  ++changes_;
   int64_t expected = others_ - (pending_trade_ - pending_fill_);
   if (expected < 0) expected = 0;
   if (pending_trade_ > 0 && pending_fill_ == 0) {
@@ -363,9 +370,14 @@ void QueueShadow::Quote(int64_t others, const Context& ctx) {
     KeepFilled();
     if (!filled_) known_drop_ += pending_trade_;
   }
+  const bool traded = pending_trade_ > 0;
   for (Particle& x : p_) x.predicted_fill = false;
   pending_trade_ = pending_fill_ = 0;
   const int64_t d = others - expected;
+  // The change right after an arrival, with no trade between: did the
+  // newcomer leave again?
+  if (!traded && fresh_slot_ >= 0 && changes_ == fresh_change_ + 1 && d != 0)
+    ctx.sizes->LearnEcho(d == -static_cast<int64_t>(behind_[fresh_slot_]));
   others_ = expected;
   if (d > 0) Arrive(d, ctx.sizes);
   if (d < 0) Cancel(-d, ctx);
@@ -394,6 +406,7 @@ void QueueShadow::Compact() {
   uint64_t any = 0;
   for (const Particle& x : p_) any |= x.behind_known;
   if (any == Below(behind_count_)) return;  // every one still queued somewhere
+  fresh_slot_ = -1;  // slots move
   const uint64_t gone = Below(behind_count_) & ~any;
   int w = 0;
   for (int j = 0; j < behind_count_; ++j)
@@ -420,6 +433,8 @@ void QueueShadow::Arrive(int64_t qty, SizeBook* sizes) {
   if (behind_count_ == kShadowEntries) return;  // counted in quantity only
   behind_[behind_count_] = q;
   for (Particle& x : p_) x.behind_known |= uint64_t{1} << behind_count_;
+  fresh_slot_ = behind_count_;
+  fresh_change_ = changes_;
   ++behind_count_;
 }
 
@@ -453,6 +468,13 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   }
   ++events_;
   const double off = Frac(events_ * kGolden);
+  const uint64_t fresh =
+      fresh_slot_ >= 0 && changes_ - fresh_change_ <= kFreshChanges &&
+              behind_[fresh_slot_] == c
+          ? uint64_t{1} << fresh_slot_
+          : 0;
+  const double echo = std::min(sz.echo(), 0.95);
+  const double fresh_odds = kFreshOdds * echo / (1 - echo);
   // Until the first fill, how much of the decrease each shape of the grid
   // would put ahead; one particle's hypotheses give it, as the cloud
   // mostly agrees on where the order stands. After the fill nothing reads
@@ -517,8 +539,13 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       const double lo = (na + 1 + lb) * per;
       if (cut > 0) h[k++] = {lo, 1, pi * cut / known_b, kBehindCut, 0};
       h[k++] = {lo, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, 0};
-      k = Spans(h, k, x.behind_known, same_b, na + 1 + lb, per, 1 - pi,
-                kBehindKnown);
+      const uint64_t fresh_x = fresh & x.behind_known;
+      k = Spans(h, k, x.behind_known, same_b & ~fresh_x, na + 1 + lb, per,
+                1 - pi, kBehindKnown);
+      if (fresh_x != 0) {
+        // Weighed apart from the law of positions: over all of them.
+        h[k++] = {0, 1, (1 - pi) * fresh_odds, kBehindKnown, fresh_x};
+      }
     }
     s.count[i] = k;
     double t = 0;

@@ -121,6 +121,10 @@ class QueueShadow {
   int64_t ahead0_ = 0;      // ahead when placed
   int64_t known_drop_ = 0;  // ahead lost to trades and own cuts since
   uint32_t events_ = 0;
+  // Quotes that changed the order's price, and the newest known order
+  // behind with the one that brought it (-1 none).
+  uint32_t changes_ = 0, fresh_change_ = 0;
+  int fresh_slot_ = -1;
   int ahead_count_ = 0, behind_count_ = 0;
   int32_t ahead_[kShadowEntries] = {};   // known orders ahead, head first
   uint64_t own_ahead_ = 0;               // bit j: ahead_[j] an own order

@@ -29,6 +29,12 @@ class SizeBook {
   double partial() const { return partial_.value; }
   double unseen_ahead() const { return unseen_ahead_.value; }
   double unseen_behind() const { return unseen_behind_.value; }
+  // Share of arrivals whose price's next change is a decrease of exactly
+  // their size: the echo of orders cancelled as soon as they came (most of
+  // the cancellations of real flow; a few percent where cancellations
+  // strike by place alone). Counted, not inferred.
+  double echo() const { return echo_.value; }
+  void LearnEcho(bool echoed) { echo_.Add(echoed ? 1 : 0, 1); }
   void LearnPartial(double share) { partial_.Add(share, 1); }
   void LearnUnseenAhead(double share, double weight) {
     unseen_ahead_.Add(share, weight);
@@ -53,6 +59,7 @@ class SizeBook {
   Share partial_{0.25, 4};
   Share unseen_ahead_{0.15, 4};
   Share unseen_behind_{0.15, 4};
+  Share echo_{0.1, 4};
 };
 
 }  // namespace sha::est

@@ -276,6 +276,42 @@ TEST_F(Shadow, OrderInsideALumpIsSpreadOverItUntilTradesTellMore) {
   EXPECT_GT(lo, 50);
 }
 
+// Where arrivals are often cancelled at once (the instrument's echo), a
+// decrease of exactly the size that just joined is that order leaving
+// again; where they seldom are, the law of positions decides, and two
+// equal orders ahead outweigh the one behind.
+TEST_F(Shadow, OrderThatJustJoinedAndLeftAgainIsTheEcho) {
+  struct Case {
+    bool echoes;
+    double median;
+  } cases[] = {{true, 200}, {false, 100}};
+  for (const Case& c : cases) {
+    SizeBook sizes;
+    for (int s : {100, 100, 100, 50}) sizes.Add(s);
+    for (int i = 0; i < 300; ++i) sizes.LearnEcho(c.echoes);
+    const Context ctx{&law_, &prior_, &sizes, scratch_};
+    QueueShadow sh;
+    const int32_t entries[] = {100, 100};
+    sh.Place(200, entries, 2, false, sizes.Mean());
+    sh.Quote(300, ctx);  // 100 joins behind
+    sh.Quote(200, ctx);  // and 100 leaves
+    EXPECT_EQ(sh.Median(), c.median) << (c.echoes ? "echoes" : "seldom");
+  }
+  // Counted at the change right after an arrival, and only then.
+  SizeBook sizes;
+  const double start = sizes.echo();
+  const Context ctx{&law_, &prior_, &sizes, scratch_};
+  QueueShadow sh;
+  const int32_t entries[] = {100};
+  sh.Place(100, entries, 1, false, sizes.Mean());
+  sh.Quote(150, ctx);  // 50 joins
+  sh.Quote(100, ctx);  // and leaves: an echo
+  EXPECT_GT(sizes.echo(), start);
+  const double after = sizes.echo();
+  sh.Quote(70, ctx);   // a cancellation with no arrival before it
+  EXPECT_EQ(sizes.echo(), after);
+}
+
 TEST_F(Shadow, NothingBehindLeavesOnlyAheadToCancel) {
   Place({300}, /*lump=*/true);
   Show(-17);  // no order behind at all
