@@ -252,7 +252,8 @@ int FromLobster(int argc, char** argv) {
   std::printf(
       "%llu messages: %llu records (%llu packets), %llu own orders (%llu "
       "given up beyond the depth), %llu truth rows; %llu events on unknown "
-      "ids, %llu shares never seen\n",
+      "ids, %llu shares never seen; %llu stale orders crossed out (%llu "
+      "own, given up)\n",
       static_cast<unsigned long long>(s.messages),
       static_cast<unsigned long long>(s.records),
       static_cast<unsigned long long>(s.packets),
@@ -260,7 +261,9 @@ int FromLobster(int argc, char** argv) {
       static_cast<unsigned long long>(s.own_left_depth),
       static_cast<unsigned long long>(s.truth_rows),
       static_cast<unsigned long long>(s.unknown_events),
-      static_cast<unsigned long long>(s.unseen_qty));
+      static_cast<unsigned long long>(s.unseen_qty),
+      static_cast<unsigned long long>(s.stale_crossed),
+      static_cast<unsigned long long>(s.own_crossed));
   if (bin) {
     std::printf(
         "orderbook: %llu rows, %llu differ inside the window%s%s; "

@@ -1,9 +1,11 @@
 // The order-level import on any bytes: messages, and after a line "#" the
 // rows of a book file of depth 2. Whatever it accepts is a capture without
-// a fault whose truth rows follow packets and hold sound quantities.
+// a fault whose truth rows follow packets and hold sound quantities, and,
+// rebuilt from messages alone, never quotes a crossed book.
 #include <stdio.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "formats/CaptureIo.h"
 #include "formats/FlowStats.h"
 #include "formats/Truth.h"
+#include "sha.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -51,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     shafuzz::Fail("the import made a faulty capture", reader.error());
   if (records.size() != summary.records)
     shafuzz::Fail("records miscounted", std::to_string(records.size()));
+  // A book file brings the book to its rows, whatever they show; the
+  // messages alone keep it uncrossed (rounding to cents may lock it).
+  for (const shacap::Record& r : records) {
+    if (!book.empty() || r.kind != shacap::Kind::kHoga ||
+        r.payload.size() < sizeof(_sha_hoga_packet))
+      continue;
+    _sha_hoga_packet p;
+    std::memcpy(&p, r.payload.data(), sizeof p);
+    const _sha_hoga_item& best = p.hoga[0];
+    if (best.medo_price && best.mesu_price && best.mesu_price > best.medo_price)
+      shafuzz::Fail("a crossed quote", std::to_string(best.mesu_price));
+  }
   for (const shasim::TruthRow& r : truth) {
     if (r.record >= records.size() || !shacap::IsPacket(records[r.record].kind))
       shafuzz::Fail("a truth row after no packet", std::to_string(r.record));

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -187,7 +188,7 @@ TEST(LobsterImport, RebuiltBookEqualsEveryRowOfTheRealBookFiles) {
 }
 
 // The AMZN sample, without a book file: a capture a host could have made
-// (the lint names no call but the feed's crossed quotes), with own orders at
+// (the lint names nothing, no quote crossed or locked), with own orders at
 // every rank of the window, given up beyond the depth and filled.
 TEST(LobsterImport, TheRealSampleMakesACaptureAHostCouldHaveMade) {
   if (!HaveSamples()) GTEST_SKIP() << "no samples in " << SHA_LOBSTER_DIR;
@@ -212,15 +213,90 @@ TEST(LobsterImport, TheRealSampleMakesACaptureAHostCouldHaveMade) {
       ++fills;
   }
   lint.Finish();
-  // Without its starting book the sample keeps orders placed before the
-  // window whose removal it never sees, and they cross the book: the lint
-  // names those quotes, which are the feed's. Every call is sound.
-  EXPECT_EQ(lint.total(), lint.count(shacap::LintRule::kCrossedBook));
+  // Without its starting book the sample keeps orders whose removal it
+  // never sees; those an arriving order crosses go, so no quote crosses.
+  EXPECT_EQ(lint.count(shacap::LintRule::kCrossedBook), 0u);
+  EXPECT_EQ(lint.total(), 0u);
+  EXPECT_GT(r.summary.stale_crossed, 0u);
   EXPECT_GT(fills, 100u);
   for (const shasim::TruthRow& t : r.truth) {
     ASSERT_LT(t.record, r.records.size());
     ASSERT_TRUE(shacap::IsPacket(r.records[t.record].kind)) << t.record;
     ASSERT_GT(t.own_qty, 0);
+  }
+}
+
+// An order a message shows resting at its price crosses out what the book
+// holds of the other side at or through that price: stale orders, an own
+// one among them given up by the user before the quote.
+TEST(LobsterImport, StaleOrdersOfTheOtherSideAreCrossedOut) {
+  struct Case {
+    const char* name;
+    const char* messages;
+    std::map<int64_t, int32_t> own;
+    const char* kinds;
+    const char* last_quote;
+    uint64_t stale, own_crossed, unknown;
+  } cases[] = {
+      {"a bid locking a stale ask",
+       "36000.0,1,1,100,500000,-1\n"
+       "36000.0,1,2,50,500100,-1\n"
+       "36001.0,1,3,30,500000,1\n",
+       {}, "chh", "ask=5001:50, bid=5000:30,", 1, 0, 0},
+      {"an ask crossing a stale bid",
+       "36000.0,1,1,100,499000,1\n"
+       "36000.0,1,2,50,498000,1\n"
+       "36001.0,1,3,30,498500,-1\n",
+       {}, "chh", "ask=4985:30, bid=4980:50,", 1, 0, 0},
+      {"an own bid among two stale prices",
+       "36000.0,1,1,100,499000,1\n"  // own
+       "36000.0,1,2,40,499000,1\n"
+       "36000.0,1,4,20,499500,1\n"
+       "36000.0,1,5,10,498000,1\n"
+       "36001.0,1,3,30,499000,-1\n",  // locks 49.90, crosses 49.95
+       {{1, 1001}}, "cojrhojrh", "ask=4990:30, bid=4980:10,", 3, 1, 0},
+      {"an execution of an unseen ask at a stale bid",
+       "36000.0,1,1,100,500000,1\n"
+       "36000.0,1,2,10,499000,1\n"
+       "36001.0,4,9,10,500000,-1\n",
+       {}, "chh", "ask= bid=4990:10,", 1, 0, 1},
+      {"a deletion of an unseen bid at a stale ask",
+       "36000.0,1,1,100,500000,-1\n"
+       "36001.0,3,9,10,500100,1\n",
+       {}, "chh", "ask= bid=", 1, 0, 1},
+      {"a bid below the best ask",
+       "36000.0,1,1,100,500000,-1\n"
+       "36001.0,1,2,30,499900,1\n",
+       {}, "chh", "ask=5000:100, bid=4999:30,", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    shacap::LobsterOptions o;
+    o.own_from_ids = true;
+    o.own_ids = c.own;
+    Imported r = Import(c.messages, "", o);
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+    EXPECT_EQ(Kinds(r.records), c.kinds) << c.name;
+    EXPECT_EQ(Levels(r.records.back()), c.last_quote) << c.name;
+    EXPECT_EQ(r.summary.stale_crossed, c.stale) << c.name;
+    EXPECT_EQ(r.summary.own_crossed, c.own_crossed) << c.name;
+    EXPECT_EQ(r.summary.own_left_depth, 0u) << c.name;
+    EXPECT_EQ(r.summary.unknown_events, c.unknown) << c.name;
+    shacap::HostLint lint;
+    for (const shacap::Record& rec : r.records) lint.Check(rec);
+    lint.Finish();
+    EXPECT_EQ(lint.total(), 0u) << c.name;
+    if (c.own.empty()) continue;
+    // The give-up: the whole order, confirmed cancelled before the quote,
+    // and no truth row of it after.
+    const size_t give_up = r.records.size() - 2;
+    const SHA_REAL_INFO e = Event(r.records[give_up]);
+    EXPECT_EQ(std::string(e.gubun), SHA_GUBUN_HWAKIN) << c.name;
+    EXPECT_EQ(e.order_gubun, 4) << c.name;
+    EXPECT_EQ(e.org_ord_no, 1001) << c.name;
+    EXPECT_EQ(e.order_qty, 100) << c.name;
+    EXPECT_EQ(e.che_remn_qty, 0) << c.name;
+    for (const shasim::TruthRow& t : r.truth)
+      EXPECT_LT(t.record, give_up) << c.name;
   }
 }
 

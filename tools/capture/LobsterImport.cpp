@@ -103,7 +103,13 @@ class Importer {
     ++s_->messages;
     const int side = SideOf(m);
     const int32_t price = static_cast<int32_t>(m.price);
-    if (m.type != shafmt::kLobsterExecute) FlushTrade();
+    if (m.type != shafmt::kLobsterExecute ||
+        (pending_ && (pending_price_ != price || pending_side_ != side)))
+      FlushTrade();
+    if (m.type == shafmt::kLobsterNew ||
+        m.type == shafmt::kLobsterPartialCancel ||
+        m.type == shafmt::kLobsterDelete || m.type == shafmt::kLobsterExecute)
+      CrossOut(side, price);
     switch (m.type) {
       case shafmt::kLobsterNew:
         New(m, side, price);
@@ -212,8 +218,6 @@ class Importer {
   }
 
   void Execute(const LobsterMessage& m, int side, int32_t price) {
-    if (pending_ && (pending_price_ != price || pending_side_ != side))
-      FlushTrade();
     if (gone_.count(m.id)) return;
     const shafmt::BookOrder* o = m.id > 0 ? book_.Find(m.id) : nullptr;
     int32_t took = 0;
@@ -267,23 +271,63 @@ class Importer {
     Write(Kind::kSise, &p, sizeof p);
   }
 
-  // The user gives up an order once its price is beyond the file's depth,
-  // where no message would tell what becomes of it.
+  // The user cancels the own order own_[i] whole, where no message would
+  // tell what becomes of it; later messages on its id are ignored.
+  void GiveUp(size_t i) {
+    const Own o = own_[i];
+    const shafmt::BookOrder* r = book_.Find(o.id);
+    const int32_t qty = r ? r->qty : 0;
+    book_.Remove(o.id);
+    gone_.insert(o.id);
+    own_.erase(own_.begin() + static_cast<std::ptrdiff_t>(i));
+    Real(SHA_GUBUN_HWAKIN, 4, o.ord_no, next_ord_no_++, o.side,
+         LobsterFeedPrice(o.price), qty, 0, 0);
+  }
+
+  // Once an own order's price is beyond the file's depth.
   void CancelBeyondDepth() {
     for (size_t i = 0; i < own_.size();) {
-      const Own o = own_[i];
-      if (book_.Rank(o.side, o.price) <= depth_) {
+      if (book_.Rank(own_[i].side, own_[i].price) <= depth_) {
         ++i;
         continue;
       }
-      const shafmt::BookOrder* r = book_.Find(o.id);
-      const int32_t qty = r ? r->qty : 0;
-      book_.Remove(o.id);
-      gone_.insert(o.id);
-      own_.erase(own_.begin() + static_cast<std::ptrdiff_t>(i));
+      GiveUp(i);
       ++s_->own_left_depth;
-      Real(SHA_GUBUN_HWAKIN, 4, o.ord_no, next_ord_no_++, o.side,
-           LobsterFeedPrice(o.price), qty, 0, 0);
+    }
+  }
+
+  // A message on a visible order proves it rests at its price (a new one
+  // would otherwise have executed, and the file would say so), so nothing
+  // of the other side rests at or through that price: what the book holds
+  // there is stale, an order removed while the real book ranked it beyond
+  // the window, and goes, an own order given up by the user. Done as the
+  // message comes, while it is known which side is the real one; a real
+  // book is never crossed or locked, so neither is the rebuilt one. Prices
+  // are compared as the file gives them: sub-cent ones that share a cent
+  // in the quotes stay apart.
+  void CrossOut(int side, int32_t price) {
+    std::vector<int64_t> ids;
+    auto collect = [&](const auto& levels, auto crosses) {
+      for (const auto& kv : levels) {
+        if (!crosses(kv.first)) break;
+        for (const auto& o : kv.second.queue) ids.push_back(o.id);
+      }
+    };
+    if (side == kBid) {
+      collect(book_.asks(), [price](int32_t p) { return p <= price; });
+    } else {
+      collect(book_.bids(), [price](int32_t p) { return p >= price; });
+    }
+    for (int64_t id : ids) {
+      ++s_->stale_crossed;
+      auto own = std::find_if(own_.begin(), own_.end(),
+                              [id](const Own& x) { return x.id == id; });
+      if (own == own_.end()) {
+        book_.Remove(id);
+        continue;
+      }
+      ++s_->own_crossed;
+      GiveUp(static_cast<size_t>(own - own_.begin()));
     }
   }
 

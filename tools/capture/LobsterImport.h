@@ -56,6 +56,10 @@ struct LobsterSummary {
   uint64_t unseen_qty = 0;      // their quantity no seed could account for
   uint64_t seed_levels = 0;
   uint64_t dropped_beyond_depth = 0;  // orders of others forgotten
+  // Orders on the other side of a message's price, stale (own ones among
+  // them, given up by the user).
+  uint64_t stale_crossed = 0;
+  uint64_t own_crossed = 0;
   uint64_t book_rows = 0;             // orderbook rows compared
   uint64_t book_rows_differing = 0;   // in a level already inside the window
   std::string first_difference;       // where, for the first such row
