@@ -39,6 +39,20 @@ int8_t SideOf(const char* buy_sell_tp) {
   return buy_sell_tp[0] == '1' ? SHA_SIDE_ASK : SHA_SIDE_BID;
 }
 
+// The reader has checked each record's length against its kind and count.
+template <typename T>
+T* CopyOne(T* into, const uint8_t* at) {
+  std::memcpy(into, at, sizeof *into);
+  return into;
+}
+
+template <typename T>
+T* CopyItems(std::vector<T>* into, const uint8_t* at, int32_t n) {
+  into->resize(n > 0 ? static_cast<size_t>(n) : 1);
+  if (n > 0) std::memcpy(into->data(), at, sizeof(T) * static_cast<size_t>(n));
+  return into->data();
+}
+
 }  // namespace
 
 bool Replayer::Load(std::string* error) {
@@ -94,7 +108,9 @@ void Replayer::OpenWatch(Inst* in, const _sha_hoga_item* levels, int count) {
 void Replayer::Apply(const shacap::RecordView& r) {
   ++records_;
   // The exports may write into what they are given; the reader's bytes
-  // stay as read.
+  // stay as read. A record's items start wherever its fixed part ends (an
+  // open-order list at byte 15), so each is copied into storage of its own
+  // type: the copies are aligned whatever the payload's offsets.
   buf_.assign(r.payload, r.payload + r.size);
   uint8_t* p = buf_.data();
   auto need = [&](auto fn, ShaApi::Export e) {
@@ -111,7 +127,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       break;
     case Kind::kCreateWithBlock:
       Note(I32(p), nullptr);
-      SHA_CALL(sha_create, I32(p), reinterpret_cast<_sha_data*>(p + 4));
+      SHA_CALL(sha_create, I32(p), CopyOne(block_.get(), p + 4));
       break;
     case Kind::kCreateByHandle:
       Note(I32(p), nullptr);
@@ -131,10 +147,10 @@ void Replayer::Apply(const shacap::RecordView& r) {
       SHA_CALL(sha_create_dummy, I32(p));
       break;
     case Kind::kSet:
-      SHA_CALL(sha_set, I32(p), reinterpret_cast<_sha_data*>(p + 4));
+      SHA_CALL(sha_set, I32(p), CopyOne(block_.get(), p + 4));
       break;
     case Kind::kHoga: {
-      auto* pk = reinterpret_cast<_sha_hoga_packet*>(p);
+      _sha_hoga_packet* pk = CopyOne(&hoga_, p);
       Inst* in = Note(pk->code, "stock");
       ++packets_;
       in->last_packet = records_ - 1;
@@ -145,7 +161,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       break;
     }
     case Kind::kSise: {
-      auto* pk = reinterpret_cast<_sha_sise_packet*>(p);
+      _sha_sise_packet* pk = CopyOne(&sise_, p);
       Inst* in = Note(pk->code, "stock");
       ++packets_;
       in->last_packet = records_ - 1;
@@ -159,7 +175,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
     }
     case Kind::kFoHoga:
     case Kind::kFoSise: {
-      auto* pk = reinterpret_cast<_sha_fo_hoga_packet*>(p);
+      _sha_fo_hoga_packet* pk = CopyOne(&fo_, p);
       Inst* in =
           Note(pk->code, pk->code / 10000000 == 5 ? "options" : "futures");
       ++packets_;
@@ -182,7 +198,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
     case Kind::kReal:
     case Kind::kOrder:
     case Kind::kJubsu: {
-      auto* e = reinterpret_cast<SHA_REAL_INFO*>(p);
+      SHA_REAL_INFO* e = CopyOne(&real_, p);
       const uint32_t acc = NoteAccount(e->account);
       ord_account_[e->ord_no] = acc;
       ord_side_[e->ord_no] = SideOf(e->buy_sell_tp);
@@ -199,13 +215,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
     case Kind::kMiche: {
       const uint32_t acc = NoteAccount(reinterpret_cast<const char*>(p));
       int32_t n = I32(p + shacap::kAccountSize);
-      // The reader has checked the record's length against n.
-      miche_.resize(n > 0 ? static_cast<size_t>(n) : 1);
-      if (n > 0) {
-        std::memcpy(miche_.data(), p + shacap::kMicheHead,
-                    sizeof(SHA_MICHE_INFO) * static_cast<size_t>(n));
-      }
-      SHA_MICHE_INFO* list = miche_.data();
+      SHA_MICHE_INFO* list = CopyItems(&miche_, p + shacap::kMicheHead, n);
       for (int32_t i = 0; i < n; ++i) {
         ord_account_[list[i].ord_no] = acc;
         ord_side_[list[i].ord_no] = SideOf(list[i].buy_sell_tp);
@@ -226,7 +236,7 @@ void Replayer::Apply(const shacap::RecordView& r) {
       break;
     case Kind::kIoSet:
       SHA_CALL(sha_io_set, I32(p), I32(p + 4), I32(p + 8),
-               reinterpret_cast<SHA_EVENT*>(p + shacap::kIoSetHead));
+               CopyItems(&events_, p + shacap::kIoSetHead, I32(p + 8)));
       break;
   }
 #undef SHA_CALL

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,9 +137,14 @@ class Replayer {
   OrderAccuracy classes_[kSampleClasses];
   bool has_truth_ = false;
   std::vector<uint8_t> buf_;
-  // An open-order list's records, copied out of the payload, where they
-  // start at byte 15 and so are not aligned for the type.
+  // Aligned copies of the record being replayed, as the exports take them.
+  std::unique_ptr<_sha_data> block_ = std::make_unique<_sha_data>();
+  _sha_hoga_packet hoga_{};
+  _sha_sise_packet sise_{};
+  _sha_fo_hoga_packet fo_{};
+  SHA_REAL_INFO real_{};
   std::vector<SHA_MICHE_INFO> miche_;
+  std::vector<SHA_EVENT> events_;
   shacap::HostLint lint_;
   std::string lint_warnings_;
   uint64_t records_ = 0;
