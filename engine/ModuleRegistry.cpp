@@ -48,10 +48,11 @@ TStockHogaModule* Create(TShaEngine& e, int code) {
 
 TStockHogaModule* CreatePair(TShaEngine& e, int code, HostHandle handle) {
   const int key2 = sha::HandleToInt(handle);
-  // A pair whose module was deleted by code names no module; it is given the
-  // module made for the code since, if any, never the destroyed one.
+  // A pair whose module was deleted by code names no module: it gets the
+  // module made for the code since, or a new one (never the destroyed one),
+  // so that registering it again holds a module as its answer says.
   if (core::RegistryIndexOf(e).HasPair(*core::PairList(e), code, key2))
-    return Find(e, code);
+    return Create(e, code);
   if (core::PairList(e)->IsFull()) return nullptr;
   const bool made_here = !Has(e, code);
   TStockHogaModule* module = Create(e, code);
@@ -67,9 +68,9 @@ TStockHogaModule* CreatePair(TShaEngine& e, int code, HostHandle handle) {
 }
 
 bool Register(TShaEngine& e, int code, HostHandle handle) {
-  const bool registered = HasPair(e, code, handle);
-  // A registered pair answers even when its module was deleted by code.
-  if (CreatePair(e, code, handle) == nullptr && !registered) return false;
+  // A registered pair whose module was deleted by code is given a new one;
+  // one that cannot be made is a failure like any other.
+  if (CreatePair(e, code, handle) == nullptr) return false;
   own::Track(LedgerOf(e), code);
   return true;
 }

@@ -19,12 +19,13 @@ bool HasPair(TShaEngine& e, int code, HostHandle handle);
 // memory runs out or the module cannot be built (nothing is left behind).
 TStockHogaModule* Create(TShaEngine& e, int code);
 // Registers (code, handle) with the module of code, made if need be; an
-// existing pair gives the module made for the code since, if any. Null as
-// Create, and when the pair list is full.
+// existing pair whose module was deleted by code gets the module made for
+// the code since, or a new one. Null as Create, and when the pair list is
+// full.
 TStockHogaModule* CreatePair(TShaEngine& e, int code, HostHandle handle);
 
 // CreatePair, then the code's own orders located in its module; false when
-// the pair gives no module and was not registered before.
+// the pair gives no module.
 bool Register(TShaEngine& e, int code, HostHandle handle);
 
 // 1 when code's module was deleted, else 0.

@@ -588,7 +588,8 @@ SHA_EXPORT int SHA_CALLCONV sha_is_exist(int code);
  * created). */
 SHA_EXPORT int SHA_CALLCONV sha_create(int code, _sha_data* block);
 /* Registers (code, handle), creating the module if needed, and locates the
- * code's open orders. 1 on success (also for a pair already registered), 0
+ * code's open orders. 1 on success (also for a pair already registered: a
+ * pair whose module sha_delete removed gets a new module of its code), 0
  * if no module could be made or the registry is full, -1 for a refused
  * code. */
 SHA_EXPORT int SHA_CALLCONV sha_create_by_handle(int code, int handle);

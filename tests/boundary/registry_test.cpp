@@ -1,12 +1,15 @@
 // The module registry as a host drives it through the exports.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "sha.h"
 #include "support/FreshEngine.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -97,23 +100,76 @@ TEST_F(Registry, DeleteByCodeLeavesPairsBehind) {
   EXPECT_EQ(sha_is_exist(kCode), 0);
   EXPECT_EQ(sha_is_exist_by_handle(kCode, 1), 1);
   EXPECT_EQ(Handles(kCode), (std::vector<int>{1, 2}));
-  // The pair still answers 1 but brings no module back.
+  // Registering the pair again makes the code a module, as its 1 says.
   EXPECT_EQ(sha_create_by_handle(kCode, 1), 1);
-  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_is_exist(kCode), 1);
+  EXPECT_EQ(Handles(kCode), (std::vector<int>{1, 2}));
   EXPECT_EQ(sha_delete_by_handle(kCode, 1), 1);
   EXPECT_EQ(sha_delete_by_handle(kCode, 2), 2);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
   EXPECT_EQ(sha_delete(kCode), 0);
 }
 
-TEST_F(Registry, PairOutlivingItsModuleNeverHandsOutTheDestroyedOne) {
-  sha_create_by_handle(kCode, 1);
-  TStockHogaModule* before = TheEngine().GetSHAModule(kCode);
-  sha_delete(kCode);
-  EXPECT_EQ(TheEngine().CreateSHAModule(kCode, sha::HandleFromInt(1)), nullptr);
-  sha_create(kCode, nullptr);
-  TStockHogaModule* now = TheEngine().GetSHAModule(kCode);
-  EXPECT_EQ(TheEngine().CreateSHAModule(kCode, sha::HandleFromInt(1)), now);
-  (void)before;
+// A pair that outlived its module: registering it again answers 1 only with
+// a module of the code behind it, never the destroyed one, and its packets
+// reach that module.
+TEST_F(Registry, PairOutlivingItsModuleGetsANewOne) {
+  struct Case {
+    const char* name;
+    bool made_since;  // sha_create of the code between delete and register
+  };
+  const Case cases[] = {{"nothing made since", false},
+                        {"a module made since", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(sha_create_by_handle(kCode, 1), 1);
+    ASSERT_EQ(sha_delete(kCode), 1);
+    if (c.made_since) {
+      ASSERT_EQ(sha_create(kCode, nullptr), 1);
+    }
+    TStockHogaModule* since = TheEngine().GetSHAModule(kCode);
+    EXPECT_EQ(sha_create_by_handle(kCode, 1), 1);
+    TStockHogaModule* now = TheEngine().GetSHAModule(kCode);
+    ASSERT_NE(now, nullptr);
+    if (c.made_since) {
+      EXPECT_EQ(now, since);
+    }
+    EXPECT_EQ(TheEngine().CreateSHAModule(kCode, sha::HandleFromInt(1)), now);
+    _sha_hoga_packet p{};
+    p.code = kCode;
+    p.time = 90000;
+    p.hoga[0] = {10100, 10090, 500, 400};
+    sha_set_hoga(&p);
+    ASSERT_NE(sha_get(kCode), nullptr);
+    EXPECT_EQ(sha_get(kCode)->last.hoga[0].medo_qty, 500);
+    EXPECT_EQ(sha_delete_by_handle(kCode, 1), 2);
+    EXPECT_EQ(sha_is_exist(kCode), 0);
+  }
+}
+
+// No module can be made for the pair (the module list is full): 0, with
+// the error line, and the pair stays registered.
+TEST_F(Registry, PairOutlivingItsModuleWithoutRoomAnswersZero) {
+  shatest::ScopedTempDir dir;
+  const bool saved = g_bShaLog;
+  g_bShaLog = true;
+  ASSERT_EQ(sha_create_by_handle(kCode, 1), 1);
+  ASSERT_EQ(sha_delete(kCode), 1);
+  TShaEngine& engine = TheEngine();
+  // The fake modules are not for the sanitizer build's checks to read.
+  const sha::core::SelfCheckPause pause;
+  static int dummy;
+  for (int i = sha::core::ModuleList(engine)->Count; i < sha::kListSlots; ++i)
+    sha::core::ModuleList(engine)->Add(30000000 + i, &dummy);
+  EXPECT_EQ(sha_create_by_handle(kCode, 1), 0);
+  EXPECT_EQ(sha_is_exist(kCode), 0);
+  EXPECT_EQ(sha_is_exist_by_handle(kCode, 1), 1);
+  sha::core::ModuleList(engine)->Clear();  // the fake Items are not modules
+  g_bShaLog = saved;
+  const std::string log = shatest::ReadFile("sha_debug.txt");
+  EXPECT_NE(log.find("[sha_create_by_handle] code[10123400] handle[1] error"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(Registry, MissingModuleAnswers) {
