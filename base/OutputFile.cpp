@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,13 +155,29 @@ void Close(FileId f) {
   if (f != kNoFile) CloseHandle(AsHandle(f));
 }
 
+bool IsMappable(FileId) { return false; }
+
+std::size_t MapGranule() { return 1; }
+
+bool Reserve(FileId, std::uint64_t, char* why, std::size_t why_size) {
+  std::snprintf(why, why_size, "not mapped");
+  return false;
+}
+
+void* Map(FileId, std::uint64_t, std::size_t) { return nullptr; }
+
+void Unmap(void*, std::size_t) {}
+
 #else
 
 FileId CreateForWriting(const char* path, char* why, std::size_t why_size) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0 && errno == EEXIST) {
     // Not blocking on a pipe that nobody reads: that is a refusal too.
-    fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Read and write, for a mapping; a file we may only write is written.
+    fd = open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == EACCES)
+      fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st;
     const char* refused = nullptr;
     if (fd >= 0 && fstat(fd, &st) == 0) {
@@ -209,6 +226,49 @@ void Truncate(FileId f, std::uint64_t size) {
 
 void Close(FileId f) {
   if (f != kNoFile) close(static_cast<int>(f));
+}
+
+bool IsMappable(FileId f) {
+  struct stat st;
+  return fstat(static_cast<int>(f), &st) == 0 && S_ISREG(st.st_mode) &&
+         (fcntl(static_cast<int>(f), F_GETFL) & O_ACCMODE) == O_RDWR;
+}
+
+std::size_t MapGranule() {
+  const long page = sysconf(_SC_PAGESIZE);
+  return page > 0 ? static_cast<std::size_t>(page) : 4096;
+}
+
+bool Reserve(FileId f, std::uint64_t size, char* why, std::size_t why_size) {
+  struct stat st;
+  const int fd = static_cast<int>(f);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::snprintf(why, why_size, "not a regular file");
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) >= size) return true;
+  const HeldSignals held;
+  // Allocated, not merely a hole: a store into a hole of a full disk
+  // would end the process with SIGBUS.
+  const int err =
+      posix_fallocate(fd, st.st_size, static_cast<off_t>(size) - st.st_size);
+  if (err != 0) {
+    Reason(why, why_size, "write", err);
+    // A refused reservation may have grown the file part of the way.
+    if (ftruncate(fd, st.st_size) != 0) return false;
+    return false;
+  }
+  return true;
+}
+
+void* Map(FileId f, std::uint64_t offset, std::size_t size) {
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED,
+                 static_cast<int>(f), static_cast<off_t>(offset));
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void Unmap(void* view, std::size_t size) {
+  if (view != nullptr) munmap(view, size);
 }
 
 #endif

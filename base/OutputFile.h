@@ -29,4 +29,27 @@ void Truncate(FileId f, std::uint64_t size);
 
 void Close(FileId f);
 
+// ---- writing through a shared mapping of the file ------------------------
+// A store into the mapping is in the file as soon as it is made: a process
+// killed outright leaves it there, and nothing waits in a buffer of ours.
+
+// True for a file written through a mapping (a regular file, not on
+// Windows); the others are written with one write per record.
+bool IsMappable(FileId f);
+
+// The size of a page of the mapping; a window starts at a multiple of it.
+std::size_t MapGranule();
+
+// Makes the regular file at least size bytes long, with the room allocated
+// on the disk, so a later store into the mapping cannot fault for want of
+// space. False with the reason (a full disk, a file size limit) otherwise,
+// or when the file is not one that can be mapped.
+bool Reserve(FileId f, std::uint64_t size, char* why, std::size_t why_size);
+
+// A writable shared view of bytes [offset, offset + size) of the file, or
+// null when the system gives none (a device, or Windows, where the caller
+// writes instead). offset is a multiple of MapGranule().
+void* Map(FileId f, std::uint64_t offset, std::size_t size);
+void Unmap(void* view, std::size_t size);
+
 }  // namespace sha::platform

@@ -1,5 +1,6 @@
 #include "base/Recording.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -21,22 +22,29 @@ namespace {
 
 static_assert(sizeof(int) == 4, "payload integers are 32 bits");
 
-// Big enough for a snapshot block with room to spare, small enough to
-// hand to the system in one go; a day's feed fills it every few seconds.
-constexpr std::size_t kBufferBytes = 1u << 20;
-// The clock is a few milliseconds coarse: flushing after half a second
-// keeps every record within a second of reaching the file.
-constexpr long long kFlushMillis = 500;
+// Room taken ahead in the file and mapped at a time: a day's feed moves the
+// window every minute or so. A record longer than this gets a window of
+// its own size.
+constexpr std::size_t kWindowBytes = 16u << 20;
+// A file that cannot be mapped (a device; Windows) is written one record
+// per call, each assembled here first so that it leaves in one write.
+constexpr std::size_t kScratchBytes = 1u << 20;
 constexpr std::size_t kTextMax = 256;
 
 struct State {
   platform::FileId file = platform::kNoFile;
-  unsigned char* buffer = nullptr;
-  std::size_t used = 0;
-  std::uint64_t on_disk = 0;   // bytes in the file, all of them whole records
-  std::uint64_t records = 0;   // records in the file
-  std::uint64_t buffered = 0;  // records in the buffer
-  long long last_flush = 0;
+  bool mapped = false;
+  // The mapped window: file bytes [view_at, view_at + view_size).
+  unsigned char* view = nullptr;
+  std::uint64_t view_at = 0;
+  std::size_t view_size = 0;
+  std::uint64_t reserved = 0;  // the file's length, room included
+  // A reservation of a whole window failed (a file size limit): from then
+  // on each record takes only the room it needs.
+  bool tight = false;
+  unsigned char* scratch = nullptr;
+  std::uint64_t on_disk = 0;  // bytes of the header and the whole records
+  std::uint64_t records = 0;  // records in the file
   char path[kTextMax] = {};
   char error[3 * kTextMax] = {};
 };
@@ -52,11 +60,15 @@ void LogLine(const char* fmt, ...) {
 
 void Release() {
   g_on = false;
+  platform::Unmap(g_state.view, g_state.view_size);
+  g_state.view = nullptr;
+  g_state.view_size = 0;
+  // The room taken ahead goes: the file ends with its last whole record.
+  if (g_state.mapped) platform::Truncate(g_state.file, g_state.on_disk);
   platform::Close(g_state.file);
   g_state.file = platform::kNoFile;
-  std::free(g_state.buffer);
-  g_state.buffer = nullptr;
-  g_state.used = 0;
+  std::free(g_state.scratch);
+  g_state.scratch = nullptr;
 }
 
 // A start that did not happen: why, kept and logged once.
@@ -75,25 +87,105 @@ void Fail(const char* why) {
   LogLine(text::kCaptureStopped, g_state.error);
 }
 
-// Whole records, in as many pieces as they come: the file only counts them
-// once every piece is out.
-bool WriteOut(const Piece* pieces, int count, std::uint64_t records) {
+void PutU32(unsigned char* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
+
+std::uint64_t RoundUp(std::uint64_t v, std::uint64_t granule) {
+  return (v + granule - 1) / granule * granule;
+}
+
+// Room in the file and in the window for bytes [on_disk, end); false when
+// that ended the recording.
+bool MakeRoom(std::uint64_t end) {
   char why[kTextMax];
-  std::uint64_t size = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!platform::WriteAll(g_state.file, pieces[i].data, pieces[i].size, why,
-                            sizeof why)) {
-      Fail(why);
-      return false;
+  if (end > g_state.reserved) {
+    const std::uint64_t granule = platform::MapGranule();
+    std::uint64_t want = RoundUp(end + kWindowBytes, granule);
+    if (g_state.tight ||
+        !platform::Reserve(g_state.file, want, why, sizeof why)) {
+      g_state.tight = true;
+      want = end;
+      if (!platform::Reserve(g_state.file, want, why, sizeof why)) {
+        Fail(why);
+        return false;
+      }
     }
-    size += pieces[i].size;
+    g_state.reserved = want;
   }
-  g_state.on_disk += size;
-  g_state.records += records;
+  if (g_state.view != nullptr && end <= g_state.view_at + g_state.view_size)
+    return true;
+  const std::uint64_t granule = platform::MapGranule();
+  const std::uint64_t at = g_state.on_disk / granule * granule;
+  const std::size_t size =
+      static_cast<std::size_t>(RoundUp(g_state.reserved - at, granule));
+  platform::Unmap(g_state.view, g_state.view_size);
+  g_state.view_size = 0;
+  g_state.view = static_cast<unsigned char*>(
+      platform::Map(g_state.file, at, size));
+  if (g_state.view == nullptr) {
+    Fail("the file could not be mapped");
+    return false;
+  }
+  g_state.view_at = at;
+  g_state.view_size = size;
   return true;
 }
 
-void PutU32(unsigned char* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
+// Into the mapping: the payload, then its length, then the kind. A process
+// killed at any instruction leaves a kind of 0 where its record would
+// start, and a reader stops there with every record before it whole.
+void Store(std::uint32_t kind, std::uint32_t length, const Piece* pieces,
+           int count) {
+  const std::uint64_t end = g_state.on_disk + sizeof(SHA_CAPTURE_RECORD) +
+                            length;
+  if (!MakeRoom(end)) return;
+  unsigned char* head = g_state.view + (g_state.on_disk - g_state.view_at);
+  unsigned char* at = head + sizeof(SHA_CAPTURE_RECORD);
+  for (int i = 0; i < count; ++i) {
+    if (pieces[i].size == 0) continue;
+    std::memcpy(at, pieces[i].data, pieces[i].size);
+    at += pieces[i].size;
+  }
+  PutU32(head + 4, length);
+  std::atomic_signal_fence(std::memory_order_release);
+  PutU32(head, kind);
+  g_state.on_disk = end;
+  ++g_state.records;
+}
+
+// To a file that cannot be mapped: one write per record, or one per piece
+// for a record longer than the scratch area.
+void Send(std::uint32_t kind, std::uint32_t length, const Piece* pieces,
+          int count) {
+  char why[kTextMax];
+  unsigned char head[sizeof(SHA_CAPTURE_RECORD)];
+  PutU32(head, kind);
+  PutU32(head + 4, length);
+  const std::size_t whole = sizeof head + length;
+  bool ok = true;
+  if (whole <= kScratchBytes) {
+    unsigned char* at = g_state.scratch;
+    std::memcpy(at, head, sizeof head);
+    at += sizeof head;
+    for (int i = 0; i < count; ++i) {
+      if (pieces[i].size == 0) continue;
+      std::memcpy(at, pieces[i].data, pieces[i].size);
+      at += pieces[i].size;
+    }
+    ok = platform::WriteAll(g_state.file, g_state.scratch, whole, why,
+                            sizeof why);
+  } else {
+    ok = platform::WriteAll(g_state.file, head, sizeof head, why, sizeof why);
+    for (int i = 0; ok && i < count; ++i)
+      ok = platform::WriteAll(g_state.file, pieces[i].data, pieces[i].size,
+                              why, sizeof why);
+  }
+  if (!ok) {
+    Fail(why);
+    return;
+  }
+  g_state.on_disk += whole;
+  ++g_state.records;
+}
 
 }  // namespace
 
@@ -109,22 +201,27 @@ int Open(const char* path) {
   }
   std::snprintf(g_state.path, sizeof g_state.path, "%s", path);
   g_state.error[0] = '\0';
-  g_state.used = 0;
   g_state.on_disk = 0;
   g_state.records = 0;
-  g_state.buffered = 0;
-  g_state.buffer = static_cast<unsigned char*>(std::malloc(kBufferBytes));
-  if (g_state.buffer == nullptr) {
-    std::snprintf(g_state.error, sizeof g_state.error,
-                  "%s: no memory for the buffer", path);
-    return Refuse();
-  }
+  g_state.reserved = 0;
+  g_state.tight = false;
   char why[kTextMax];
   g_state.file = platform::CreateForWriting(path, why, sizeof why);
   if (g_state.file == platform::kNoFile) {
     std::snprintf(g_state.error, sizeof g_state.error, "%s", why);
+    g_state.mapped = false;
     Release();
     return Refuse();
+  }
+  g_state.mapped = platform::IsMappable(g_state.file);
+  if (!g_state.mapped) {
+    g_state.scratch = static_cast<unsigned char*>(std::malloc(kScratchBytes));
+    if (g_state.scratch == nullptr) {
+      std::snprintf(g_state.error, sizeof g_state.error,
+                    "%s: no memory for the buffer", path);
+      Release();
+      return Refuse();
+    }
   }
   // The header goes out at once: from here on the file is a capture.
   unsigned char head[sizeof(SHA_CAPTURE_HEADER)];
@@ -137,56 +234,28 @@ int Open(const char* path) {
     return Refuse();
   }
   g_state.on_disk = sizeof head;
-  g_state.last_flush = platform::MonotonicMillis();
+  g_state.reserved = sizeof head;
   g_on = true;
   return 1;
 }
 
-bool Flush() {
-  if (!g_on) return false;
-  g_state.last_flush = platform::MonotonicMillis();
-  if (g_state.used == 0) return true;
-  const Piece all{g_state.buffer, g_state.used};
-  const std::uint64_t records = g_state.buffered;
-  g_state.used = 0;
-  g_state.buffered = 0;
-  return WriteOut(&all, 1, records);
-}
+// Nothing is ever held back: every record is in the file once its call
+// has returned.
+bool Flush() { return g_on; }
 
 void Append(std::uint32_t kind, const Piece* pieces, int count) {
   if (!g_on) return;
   std::size_t length = 0;
   for (int i = 0; i < count; ++i) length += pieces[i].size;
-  unsigned char head[sizeof(SHA_CAPTURE_RECORD)];
-  PutU32(head, kind);
-  PutU32(head + 4, static_cast<std::uint32_t>(length));
-  const std::size_t whole = sizeof head + length;
-  if (g_state.used + whole > kBufferBytes && !Flush()) return;
-  if (whole > kBufferBytes) {
-    // Only an open-order list of tens of thousands of orders is this long:
-    // it goes out in pieces, and a failure cuts it off again.
-    Piece all[1 + kMaxPieces] = {{head, sizeof head}};
-    const int n = count < kMaxPieces ? count : kMaxPieces;
-    for (int i = 0; i < n; ++i) all[i + 1] = pieces[i];
-    if (!WriteOut(all, n + 1, 1)) return;
+  if (g_state.mapped) {
+    Store(kind, static_cast<std::uint32_t>(length), pieces, count);
   } else {
-    unsigned char* at = g_state.buffer + g_state.used;
-    std::memcpy(at, head, sizeof head);
-    at += sizeof head;
-    for (int i = 0; i < count; ++i) {
-      if (pieces[i].size == 0) continue;
-      std::memcpy(at, pieces[i].data, pieces[i].size);
-      at += pieces[i].size;
-    }
-    g_state.used += whole;
-    ++g_state.buffered;
+    Send(kind, static_cast<std::uint32_t>(length), pieces, count);
   }
-  if (platform::MonotonicMillis() - g_state.last_flush >= kFlushMillis) Flush();
 }
 
 int Stop() {
   if (!g_on) return 0;
-  if (!Flush()) return 0;
   Release();
   return 1;
 }

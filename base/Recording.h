@@ -5,14 +5,16 @@
 // engine acts on them; a call that throws inside the engine is recorded
 // all the same. Off, a hook is one predictable branch on g_on.
 //
-// Records gather in one buffer taken when the recording starts and leave
-// it whole, in one write each: the file holds the header and whole records
-// at every moment, and a write that fails is cut back to the last whole
-// record. The buffer goes to the system when it fills, at least once a
-// second while recorded calls come in (the library has no timer), and at
-// stop or unload; a process killed outright loses at most that last second.
-// A fault (disk full, write error) ends the recording with one line in the
-// debug log, whatever its switches, and the engine goes on.
+// Each record is in the file when its call returns. A regular file is
+// written through a shared mapping of room taken ahead (allocated, so a
+// full disk is a failed reservation, never a fault on a store): the payload
+// and length first, the kind last, so a process killed at any instruction
+// leaves every record before whole and a kind of 0 where the next would
+// start, which ends the capture for every reader. Stop and unload cut the
+// room off. A device (and Windows) gets one write per record. A fault (disk
+// full, file size limit, write error) ends the recording with the file cut
+// back to its whole records and one line in the debug log, whatever its
+// switches, and the engine goes on.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +47,7 @@ int Open(const char* path);
 // fault ends the recording. Allocates nothing.
 inline constexpr int kMaxPieces = 3;
 void Append(std::uint32_t kind, const Piece* pieces, int count);
-// Hands what is buffered to the system; false when that ended the recording.
+// True while the recording runs: nothing is ever held back to hand over.
 bool Flush();
 // Writes out and closes the recording: 1 when one ran and all of it reached
 // the file, else 0.

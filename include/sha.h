@@ -922,9 +922,11 @@ SHA_EXPORT int SHA_CALLCONV sha_set_queue_estimate(int flag);
  * events and lists, watch registrations and sha_io_set) is appended before
  * the engine acts on it. A recording started mid-session opens with the
  * state of every module, registration, watch and open order, written as
- * the calls that build it. The file is a capture at every moment: records
- * are written whole, at least once a second while calls come, and at stop
- * or unload. A file that already holds data is never overwritten; nothing
+ * the calls that build it. The file is a capture at every moment: each
+ * call's record is in the file, whole, when the call returns (through a
+ * shared mapping of the file, so a program killed outright loses nothing
+ * it had called; see sha_capture.h for the room taken ahead). A file that
+ * already holds data is never overwritten; nothing
  * else is written but one debug-log line when a recording is refused or
  * stops on a fault (a full disk, a write error), after which the engine
  * goes on unrecorded. */

@@ -16,6 +16,14 @@
  * (3) A kind number is never reused for another meaning. A reader meeting a
  *     kind it does not know, or a length that does not fit the kind, stops
  *     there: every record before is whole.
+ *
+ * (4) No kind is 0. The library takes room in the file ahead of its
+ *     records (zero bytes) and writes each record's kind last, after its
+ *     payload and length: a recording that was killed, or that is still
+ *     running, ends at a record header whose kind is 0. A reader ends the
+ *     capture there, without a fault; what follows is an unfinished record
+ *     or unused room. A recording that stops, or whose program unloads the
+ *     library, cuts the room off.
  */
 #ifndef SHA_CAPTURE_H_
 #define SHA_CAPTURE_H_

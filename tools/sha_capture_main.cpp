@@ -320,8 +320,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (cmd == "check") {
-      std::printf("%s: %llu records, no fault\n", argv[2],
+      std::printf("%s: %llu records, no fault", argv[2],
                   static_cast<unsigned long long>(n));
+      if (reader.cut_off())
+        std::printf(" (a recording cut off at offset %llu; the rest is room "
+                    "it held)",
+                    static_cast<unsigned long long>(reader.offset()));
+      std::printf("\n");
     }
     return 0;
   }

@@ -260,6 +260,10 @@ def _records(f, path):
         head = read(RECORD_HEADER)
         if not head:
             return
+        if len(head) >= 4 and head[:4] == b"\0\0\0\0":
+            # A recording writes each kind last, into room it took ahead:
+            # a kind of 0 is where it was cut off, and the capture ends.
+            return
         if len(head) < RECORD_HEADER:
             raise _fault(at, "truncated record header", path)
         kind, length = _U32x2.unpack(head)

@@ -126,14 +126,6 @@ SHA_MICHE_INFO Open(const char* account, int code, int ord_no, int price,
   return m;
 }
 
-void Sleep(int millis) {
-#if defined(_WIN32)
-  ::Sleep(static_cast<DWORD>(millis));
-#else
-  usleep(static_cast<useconds_t>(millis) * 1000);
-#endif
-}
-
 TEST_F(Recording, OffByDefaultNothingIsWritten) {
   const std::set<std::string> before = FilesHere();
   ASSERT_EQ(sha_create_by_handle(kStock, 1), 1);
@@ -401,25 +393,30 @@ TEST_F(Recording, RefusedStartsAreResults) {
             std::vector<std::uint32_t>{SHA_CAPTURE_CREATE});
 }
 
-// Buffered records reach the file within a second while calls come in,
-// whole, and all of them at stop; the named file is the only one written.
-TEST_F(Recording, FlushesWithinASecondAndAtStop) {
+// Every call is in the file when it returns, whole, with nothing held back
+// for a later call or a flush; at stop the file ends with its last record,
+// and the named file is the only one written.
+TEST_F(Recording, EveryCallIsInTheFileWhenItReturns) {
   std::set<std::string> files = FilesHere();
   ASSERT_EQ(sha_capture_start("day.cap"), 1);
-  const std::size_t header = sizeof(SHA_CAPTURE_HEADER);
-  EXPECT_EQ(shatest::ReadBytes("day.cap").size(), header)
+  EXPECT_GE(shatest::ReadBytes("day.cap").size(), sizeof(SHA_CAPTURE_HEADER))
       << "a capture from the start";
+  EXPECT_EQ(CallsIn("day.cap").size(), 0u);
   sha_create(kStock, nullptr);
-  EXPECT_EQ(shatest::ReadBytes("day.cap").size(), header) << "buffered";
-  Sleep(600);
+  EXPECT_EQ(Kinds(CallsIn("day.cap")),
+            (std::vector<std::uint32_t>{SHA_CAPTURE_CREATE}));
   sha_create(kFuture, nullptr);
-  EXPECT_EQ(
-      Kinds(CallsIn("day.cap")),
-      (std::vector<std::uint32_t>{SHA_CAPTURE_CREATE, SHA_CAPTURE_CREATE}));
   sha_delete(kStock);
-  EXPECT_EQ(CallsIn("day.cap").size(), 2u);
+  EXPECT_EQ(Kinds(CallsIn("day.cap")),
+            (std::vector<std::uint32_t>{SHA_CAPTURE_CREATE, SHA_CAPTURE_CREATE,
+                                        SHA_CAPTURE_DELETE}));
   ASSERT_EQ(sha_capture_stop(), 1);
-  EXPECT_EQ(CallsIn("day.cap").size(), 3u);
+  const std::vector<Call> calls = CallsIn("day.cap");
+  EXPECT_EQ(calls.size(), 3u);
+  std::size_t size = sizeof(SHA_CAPTURE_HEADER);
+  for (const Call& c : calls)
+    size += sizeof(SHA_CAPTURE_RECORD) + c.payload.size();
+  EXPECT_EQ(shatest::ReadBytes("day.cap").size(), size);
   files.insert("day.cap");
   EXPECT_EQ(FilesHere(), files);
 }

@@ -24,6 +24,9 @@ std::vector<Call> ReadCalls(const std::string& bytes, std::string* error) {
   }
   std::size_t at = sizeof(SHA_CAPTURE_HEADER);
   while (at < bytes.size()) {
+    // A kind of 0: where a running (or killed) recording has not written
+    // yet; the capture ends there.
+    if (bytes.size() - at >= 4 && U32(bytes, at) == 0) break;
     if (bytes.size() - at < sizeof(SHA_CAPTURE_RECORD)) {
       *error = "record header cut at offset " + std::to_string(at);
       break;

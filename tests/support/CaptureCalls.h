@@ -21,8 +21,9 @@ struct Call {
   std::vector<std::uint8_t> payload;
 };
 
-// The records of a capture's bytes. A header that is not a capture's, or a
-// record cut short, ends the list with a message in error; "" when whole.
+// The records of a capture's bytes, up to a record kind of 0 (the room a
+// running recording holds). A header that is not a capture's, or a record
+// cut short, ends the list with a message in error; "" when whole.
 std::vector<Call> ReadCalls(const std::string& bytes, std::string* error);
 
 // The exports a capture replays, as function pointers: the library linked

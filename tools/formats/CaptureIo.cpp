@@ -106,6 +106,14 @@ bool Reader::Next(RecordView* r) {
   size_t got;
   const uint8_t* head = Take(kRecordHeaderSize, &got);
   if (got == 0) return false;
+  // A recording writes a record's kind last, into room it took ahead: a
+  // kind of 0 is where it was cut off (killed), and what follows is an
+  // unfinished record or room it never filled.
+  if (got >= 4 && GetU32(head) == 0) {
+    cut_off_ = true;
+    offset_ = at;
+    return false;
+  }
   if (got < kRecordHeaderSize) return Fail(at, "truncated record header");
   uint32_t kind = GetU32(head);
   uint32_t len = GetU32(head + 4);

@@ -61,6 +61,9 @@ class Reader {
   bool Next(RecordView* r);
   const std::string& error() const { return error_; }
   uint64_t offset() const { return offset_; }
+  // The capture ended at a record whose kind is 0: a recording cut off
+  // while it ran, at offset(). Not a fault: every record before is whole.
+  bool cut_off() const { return cut_off_; }
 
  private:
   // Up to len bytes at the read position, consumed; *got says how many.
@@ -73,6 +76,7 @@ class Reader {
   uint64_t offset_ = 0;
   bool header_checked_ = false;
   bool failed_ = false;
+  bool cut_off_ = false;
   std::string error_;
   // Bytes read from the file and not yet consumed: buf_[pos_, end_).
   std::vector<uint8_t> buf_;
