@@ -284,8 +284,17 @@ void RecordBytes(std::uint32_t kind, const void* record, std::size_t size) {
 void RecordMiche(const char* account, int count, const SHA_MICHE_INFO* list) {
   if (account == nullptr || (count > 0 && list == nullptr)) return;
   if (count < 0) count = 0;
-  if (count > static_cast<int>(SHA_CAPTURE_MAX_ITEMS))
-    count = static_cast<int>(SHA_CAPTURE_MAX_ITEMS);
+  // Cut short, the list would replay as another one: the recording ends
+  // here instead, whole up to this call.
+  if (count > static_cast<int>(SHA_CAPTURE_MAX_ITEMS)) {
+    char why[kTextMax];
+    std::snprintf(why, sizeof why,
+                  "an open-order list of %d orders is longer than a capture "
+                  "holds (%u)",
+                  count, SHA_CAPTURE_MAX_ITEMS);
+    Abandon(why);
+    return;
+  }
   const Piece p[3] = {{account, SHA_CAPTURE_ACCOUNT_SIZE},
                       {&count, sizeof count},
                       {list, sizeof *list * static_cast<std::size_t>(count)}};
@@ -296,7 +305,15 @@ void RecordIoSet(int code, int filter, int count, const SHA_EVENT* events) {
   constexpr int kMaxEvents = static_cast<int>(
       (SHA_CAPTURE_MAX_PAYLOAD - SHA_CAPTURE_IO_SET_HEAD) / sizeof(SHA_EVENT));
   if (events == nullptr || count < 0) count = 0;
-  if (count > kMaxEvents) count = kMaxEvents;
+  if (count > kMaxEvents) {
+    char why[kTextMax];
+    std::snprintf(why, sizeof why,
+                  "a list of %d flow events is longer than a capture holds "
+                  "(%d)",
+                  count, kMaxEvents);
+    Abandon(why);
+    return;
+  }
   const int head[3] = {code, filter, count};
   const Piece p[2] = {
       {head, sizeof head},

@@ -132,7 +132,8 @@ inline void Jubsu(const SHA_REAL_INFO* e) {
     RecordBytes(SHA_CAPTURE_JUBSU, e, sizeof *e);
 }
 // A negative count is recorded as 0, which the engine treats alike; a list
-// longer than the registry's capacity is recorded up to that capacity.
+// longer than a capture holds (the registry's capacity) ends the recording
+// as a fault, since a part of it would replay as another list.
 inline void Miche(const char* account, int count, const SHA_MICHE_INFO* list) {
   if (SHA_RECORDING) RecordMiche(account, count, list);
 }

@@ -421,6 +421,63 @@ TEST_F(Recording, EveryCallIsInTheFileWhenItReturns) {
   EXPECT_EQ(FilesHere(), files);
 }
 
+// A list is recorded whole, or not at all: one longer than a capture holds
+// ends the recording as a fault, with its log line, and what was recorded
+// replays to the live engine's state as it stood before that list.
+TEST_F(Recording, AListIsRecordedWholeOrTheRecordingStops) {
+  struct Case {
+    const char* name;
+    int items;      // in the list, every 214th with price 0 (dropped)
+    bool recorded;  // else the recording stops at the list
+  };
+  const Case cases[] = {
+      {"a capture's whole capacity", 64000, true},
+      {"one item more", 64001, false},
+      {"64,200 items, 300 of them dropped", 64200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shatest::RebuildEngine();
+    std::remove("list.cap");
+    std::remove("sha_debug.txt");
+    std::vector<SHA_MICHE_INFO> list;
+    for (int i = 0; i < c.items; ++i) {
+      list.push_back(Open(kOther, kFuture, 3000 + i, 35000, 1 + i % 9, 90000));
+      if (i % 214 == 5) list.back().price = 0;
+    }
+    ASSERT_EQ(sha_capture_start("list.cap"), 1);
+    ASSERT_EQ(sha_create(kStock, nullptr), 1);
+    const shatest::EngineState before = shatest::EngineState::Take();
+    sha_set_miche(kOther, static_cast<int>(list.size()), list.data());
+    const shatest::EngineState live = shatest::EngineState::Take();
+    EXPECT_EQ(sha_capture_stop(), c.recorded ? 1 : 0);
+    const std::vector<Call> calls = CallsIn("list.cap");
+    shatest::RebuildEngine();
+    for (const Call& call : calls) shatest::MakeCall(call);
+    const shatest::EngineState replayed = shatest::EngineState::Take();
+    if (c.recorded) {
+      ASSERT_EQ(calls.size(), 2u);
+      EXPECT_EQ(calls[1].payload.size(),
+                SHA_CAPTURE_MICHE_HEAD + list.size() * sizeof(SHA_MICHE_INFO));
+      EXPECT_EQ(replayed.orders, live.orders);
+      EXPECT_EQ(std::string(sha_capture_error()), "");
+      continue;
+    }
+    ASSERT_EQ(Kinds(calls), (std::vector<std::uint32_t>{SHA_CAPTURE_CREATE}));
+    EXPECT_EQ(replayed.orders, before.orders);
+    EXPECT_EQ(replayed.modules, before.modules);
+    const std::string error = sha_capture_error();
+    EXPECT_EQ(error, "list.cap: an open-order list of " +
+                         std::to_string(c.items) +
+                         " orders is longer than a capture holds (64000); 1 "
+                         "records kept");
+    const std::vector<std::string> log = LogLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("[sha_capture] recording stopped: " + error),
+              std::string::npos);
+  }
+}
+
 // A record longer than the buffer (an open-order list of tens of thousands)
 // goes out whole, between the records around it.
 TEST_F(Recording, LongRecordGoesOutWhole) {
