@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Capacity.h"
@@ -166,13 +167,24 @@ void LoadAccount(const Ledger& l, const char* account, int list_cnt,
 
   Log(l, text::kBlank);
   Log(l, text::kMicheForcedStart);
+  // One tracking per code: it places every order of the code it can, so an
+  // order it could not place (a price the book does not show) is not the
+  // cause of another tracking of the whole code, which made a list of n
+  // such orders cost n trackings of n orders.
+  std::unordered_set<int> tracked;
   for (int i = 0; i < l.open->Count; ++i) {
     SHA_MICHE_INFO* rec = At(*l.open, i);
     if (!OfAccount(rec, account)) continue;
     SHA_TRACE_INFO* t = link::Trace(rec);
-    if (t != nullptr && t->pos_kind == SHA_POS_NONE &&
-        ModuleOf(l, rec->code) != nullptr)
-      Track(l, rec->code);
+    if (t == nullptr || t->pos_kind != SHA_POS_NONE ||
+        ModuleOf(l, rec->code) == nullptr)
+      continue;
+    try {
+      if (!tracked.insert(rec->code).second) continue;
+    } catch (const std::bad_alloc&) {
+      // Without room to remember it, the code is tracked again later.
+    }
+    Track(l, rec->code);
   }
   Log(l, text::kMicheForcedDone);
   Log(l, text::kBlank);

@@ -1,0 +1,90 @@
+// Open orders that stay unlocated (at prices the book does not show), all
+// of one instrument: what one list of n of them costs per order, and what
+// a quote of that instrument costs beside them. A list of 64,000 (the
+// registry's capacity) should cost each order no more than twice what a
+// list of 1,000 does:
+//
+//   unlocated_bench --benchmark_repetitions=3
+//                   --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/OwnOrderBook.h"
+#include "bench/RatioMain.h"
+#include "engine/ShaEngine.h"
+#include "sha.h"
+
+namespace {
+
+using shabench::kAccount;
+using shabench::kTrackedCode;
+using shabench::TrackedQuote;
+
+// n orders of the traded instrument, every one far below its book.
+std::vector<SHA_MICHE_INFO> Unlocated(int n) {
+  std::vector<SHA_MICHE_INFO> list(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    SHA_MICHE_INFO& m = list[static_cast<std::size_t>(i)];
+    std::memset(&m, 0, sizeof m);
+    std::memcpy(m.account, kAccount, 11);
+    m.code = kTrackedCode;
+    m.ord_no = i + 1;
+    m.buy_sell_tp[0] = '2';
+    m.price = 1000 + i % 300;
+    m.order_qty = m.che_remn_qty = 10;
+    m.rcv_time = 100005;
+  }
+  return list;
+}
+
+void BM_ListOfUnlocated(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  shabench::Setup(0, true);
+  std::vector<SHA_MICHE_INFO> list = Unlocated(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sha_clear_miche(kAccount);
+    state.ResumeTiming();
+    sha_set_miche(kAccount, n, list.data());
+  }
+  state.counters["orders"] = n;
+  state.counters["ns_per_order"] = benchmark::Counter(
+      static_cast<double>(n) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_QuoteBesideUnlocated(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  shabench::Setup(0, true);
+  std::vector<SHA_MICHE_INFO> list = Unlocated(n);
+  if (n > 0) sha_set_miche(kAccount, n, list.data());
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 210);
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+  state.counters["orders"] = n;
+}
+
+BENCHMARK(BM_ListOfUnlocated)
+    ->Arg(1000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuoteBesideUnlocated)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(64000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return shabench::RunWithRatios(
+      argc, argv,
+      {{"BM_QuoteBesideUnlocated/64000", "BM_QuoteBesideUnlocated/0", 0}});
+}
