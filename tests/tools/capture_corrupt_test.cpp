@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureIo.h"
+#include "formats/CaptureIo.h"
 #include "capture/CaptureText.h"
 #include "support/TempDir.h"
 
