@@ -29,7 +29,13 @@ constexpr std::size_t kWindowBytes = 16u << 20;
 // A file that cannot be mapped (a device; Windows) is written one record
 // per call, each assembled here first so that it leaves in one write.
 constexpr std::size_t kScratchBytes = 1u << 20;
-constexpr std::size_t kTextMax = 256;
+// A path as long as the system takes, and a reason that names it.
+constexpr std::size_t kPathMax = 4096;
+constexpr std::size_t kTextMax = kPathMax + 256;
+// What of a long path the debug log's line (255 bytes) shows: its start
+// and its end, so that the reason after it is never cut off.
+constexpr std::size_t kLogPathHead = 60;
+constexpr std::size_t kLogPathTail = 80;
 
 struct State {
   platform::FileId file = platform::kNoFile;
@@ -45,8 +51,8 @@ struct State {
   unsigned char* scratch = nullptr;
   std::uint64_t on_disk = 0;  // bytes of the header and the whole records
   std::uint64_t records = 0;  // records in the file
-  char path[kTextMax] = {};
-  char error[3 * kTextMax] = {};
+  char path[kPathMax] = {};
+  char error[2 * kTextMax] = {};
 };
 
 State g_state;
@@ -56,6 +62,25 @@ void LogLine(const char* fmt, ...) {
   va_start(args, fmt);
   log::WriteV(fmt, args);
   va_end(args);
+}
+
+// The reason as the log shows it: a long path in it is shortened to its
+// start and end around "...", so the line keeps what follows the path.
+void LogReason(const char* fmt, const char* reason) {
+  const std::size_t n = std::strlen(g_state.path);
+  const char* at = n > kLogPathHead + kLogPathTail + 3
+                       ? std::strstr(reason, g_state.path)
+                       : nullptr;
+  if (at == nullptr) {
+    LogLine(fmt, reason);
+    return;
+  }
+  static char shown[2 * kTextMax];
+  std::snprintf(shown, sizeof shown, "%.*s%.*s...%s%s",
+                static_cast<int>(at - reason), reason,
+                static_cast<int>(kLogPathHead), g_state.path,
+                g_state.path + n - kLogPathTail, at + n);
+  LogLine(fmt, shown);
 }
 
 void Release() {
@@ -73,7 +98,7 @@ void Release() {
 
 // A start that did not happen: why, kept and logged once.
 int Refuse() {
-  LogLine(text::kCaptureRefused, g_state.error);
+  LogReason(text::kCaptureRefused, g_state.error);
   return 0;
 }
 
@@ -84,7 +109,7 @@ void Fail(const char* why) {
                 "%s: %s; %llu records kept", g_state.path, why,
                 static_cast<unsigned long long>(g_state.records));
   Release();
-  LogLine(text::kCaptureStopped, g_state.error);
+  LogReason(text::kCaptureStopped, g_state.error);
 }
 
 void PutU32(unsigned char* at, std::uint32_t v) { std::memcpy(at, &v, 4); }

@@ -286,6 +286,7 @@ int main(int argc, char** argv) {
   if (cmd == "split") return Split(argc, argv);
   if (cmd == "from-lobster") return FromLobster(argc, argv);
   if (cmd == "to-text" || cmd == "check") {
+    if ((cmd == "check" && argc != 3) || argc > 4) return Usage();
     std::FILE* in = std::fopen(argv[2], "rb");
     if (!in) {
       std::perror(argv[2]);

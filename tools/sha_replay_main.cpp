@@ -13,6 +13,7 @@
 
 #include "formats/CaptureFormat.h"
 #include "formats/CommandLine.h"
+#include "formats/OptionValues.h"
 #include "replay/HtmlView.h"
 #include "replay/Replayer.h"
 #include "sim/Simulator.h"
@@ -94,25 +95,25 @@ int main(int argc, char** argv) {
     if (a == "--truth")
       truth = value();
     else if (a == "--at")
-      opt.at = std::atoi(value());
+      opt.at = shacap::TimeOption(a, value());
     else if (a == "--every")
-      opt.every = std::strtoull(value(), nullptr, 10);
+      opt.every = shacap::CountOption(a, value());
     else if (a == "--json")
       json = true;
     else if (a == "--lib")
       opt.library = value();
     else if (a == "--filter")
-      opt.filter = std::atoi(value());
+      opt.filter = shacap::IntOption(a, value());
     else if (a == "--no-flow")
       opt.flow = false;
     else if (a == "--exponent")
-      opt.exponent = std::atof(value());
+      opt.exponent = shacap::RealOption(a, value());
     else if (a == "--entries")
-      entries = std::strtoul(value(), nullptr, 10);
+      entries = shacap::CountOption(a, value());
     else if (a == "--html")
       html_path = value();
     else if (a == "--html-instruments")
-      html_instruments = std::strtoul(value(), nullptr, 10);
+      html_instruments = shacap::CountOption(a, value());
     else if (a == "--version")
       version = true;
     else if (a == "-h" || a == "--help")
@@ -201,6 +202,11 @@ int main(int argc, char** argv) {
     if (!reader.error().empty()) rc = 1;
     if (tin && !source.error().empty()) {
       std::fprintf(stderr, "%s: %s\n", truth, source.error().c_str());
+      rc = 1;
+    }
+    // A truth of another capture is a failure, as it is for split.
+    if (tin && !replayer.truth_fault().empty()) {
+      std::fprintf(stderr, "%s: %s\n", truth, replayer.truth_fault().c_str());
       rc = 1;
     }
     std::fclose(in);

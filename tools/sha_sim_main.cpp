@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/CommandLine.h"
+#include "formats/OptionValues.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -61,27 +62,27 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     auto value = [&] { return shacap::OptionValue(argc, argv, &i); };
     if (a == "--seed")
-      c.seed = std::strtoull(value(), nullptr, 10);
+      c.seed = shacap::CountOption(a, value());
     else if (a == "--stocks")
-      c.stocks = std::atoi(value());
+      c.stocks = shacap::IntOption(a, value());
     else if (a == "--futures")
-      c.futures = std::atoi(value());
+      c.futures = shacap::IntOption(a, value());
     else if (a == "--options")
-      c.options = std::atoi(value());
+      c.options = shacap::IntOption(a, value());
     else if (a == "--seconds")
-      c.seconds = std::atoi(value());
+      c.seconds = shacap::IntOption(a, value());
     else if (a == "--start")
-      c.start_time = std::atoi(value());
+      c.start_time = shacap::TimeOption(a, value());
     else if (a == "--rate")
-      c.events_per_second = std::atof(value());
+      c.events_per_second = shacap::RealOption(a, value());
     else if (a == "--own-instruments")
-      c.own_instruments = std::atoi(value());
+      c.own_instruments = shacap::IntOption(a, value());
     else if (a == "--own-max")
-      c.own_max = std::atoi(value());
+      c.own_max = shacap::IntOption(a, value());
     else if (a == "--own-rate")
-      c.own_rate = std::atof(value());
+      c.own_rate = shacap::RealOption(a, value());
     else if (a == "--own-split-fills")
-      c.own_split_fills = std::atof(value());
+      c.own_split_fills = shacap::RealOption(a, value());
     else if (a == "--profile") {
       if (!shasim::ParseProfile(value(), &c.profile)) return Usage();
       if (c.profile == shasim::Profile::kThin) {
@@ -95,11 +96,11 @@ int main(int argc, char** argv) {
     else if (a == "--host-order-calls")
       c.host_order_calls = true;
     else if (a == "--partial")
-      c.partial = std::atof(value());
+      c.partial = shacap::RealOption(a, value());
     else if (a == "--round-lots")
-      c.round_lots = std::atof(value());
+      c.round_lots = shacap::RealOption(a, value());
     else if (a == "--amend")
-      c.amend = std::atof(value());
+      c.amend = shacap::RealOption(a, value());
     else if (a == "--cancel-bias") {
       if (!shasim::ParseBiasRange(value(), &c.bias_lo, &c.bias_hi))
         return Usage();

@@ -393,6 +393,26 @@ TEST_F(Recording, RefusedStartsAreResults) {
             std::vector<std::uint32_t>{SHA_CAPTURE_CREATE});
 }
 
+// A refusal for a long path keeps its reason in the log's line, which the
+// log cuts at 255 bytes: the path is shown by its start and its end.
+TEST_F(Recording, ALongPathLeavesTheReasonInTheLogLine) {
+  std::string path = "no-such-folder-";
+  for (int i = 0; i < 10; ++i) path += std::string(26, 'd') + "/";
+  path += "day.cap";
+  ASSERT_GT(path.size(), 280u);
+  EXPECT_EQ(sha_capture_start(path.c_str()), 0);
+  EXPECT_EQ(std::string(sha_capture_error()),
+            path + ": No such file or directory");
+  const std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("not recording: no-such-folder-ddd"), std::string::npos)
+      << log[0];
+  EXPECT_NE(log[0].find("ddd...ddd"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("dddd/day.cap: No such file or directory"),
+            std::string::npos)
+      << log[0];
+}
+
 // Every call is in the file when it returns, whole, with nothing held back
 // for a later call or a flush; at stop the file ends with its last record,
 // and the named file is the only one written.

@@ -506,6 +506,8 @@ bool TextReader::ReadLine(std::string* line) {
     if (first == std::string::npos || (*line)[first] == '#') continue;
     return true;
   }
+  // A read that failed (a folder, an I/O error) is not the end.
+  if (in_->bad()) Fail("read error");
   return false;
 }
 
@@ -513,7 +515,8 @@ bool TextReader::Next(Record* r) {
   if (failed_) return false;
   std::string line;
   if (!header_seen_) {
-    if (!ReadLine(&line)) return Fail("empty text capture, no header line");
+    if (!ReadLine(&line))
+      return failed_ ? false : Fail("empty text capture, no header line");
     if (line != TextHeader().substr(0, TextHeader().size() - 1)) {
       return Fail("expected \"" +
                   TextHeader().substr(0, TextHeader().size() - 1) + "\"");
@@ -575,6 +578,7 @@ bool TextReader::Next(Record* r) {
                   " record has no \"+\" lines");
     }
   }
+  if (failed_) return false;
   if (s.block) r->payload.resize(4 + kBlockSize, 0);
   if (ItemSize(kind))
     PutI32(r->payload.data() + CountOffset(kind), static_cast<int64_t>(items));

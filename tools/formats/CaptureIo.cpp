@@ -1,5 +1,6 @@
 #include "formats/CaptureIo.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace shacap {
@@ -68,7 +69,12 @@ const uint8_t* Reader::Take(size_t len, size_t* got) {
     while (end_ < len) {
       const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_,
                                   file_);
-      if (n == 0) break;
+      if (n == 0) {
+        // A read that failed (a folder, an I/O error) is not the end.
+        if (std::ferror(file_) && read_error_.empty())
+          read_error_ = std::strerror(errno != 0 ? errno : EIO);
+        break;
+      }
       end_ += n;
     }
   }
@@ -89,6 +95,7 @@ bool Reader::CheckHeader() {
   header_checked_ = true;
   size_t got;
   const uint8_t* head = Take(kFileHeaderSize, &got);
+  if (!read_error_.empty()) return Fail(0, "read error: " + read_error_);
   if (got == 0) return Fail(0, "empty file, no capture header");
   if (got < kFileHeaderSize) return Fail(0, "truncated capture header");
   if (GetU32(head) != kMagic) return Fail(0, "not a capture file (bad magic)");
@@ -105,6 +112,7 @@ bool Reader::Next(RecordView* r) {
   uint64_t at = offset_;
   size_t got;
   const uint8_t* head = Take(kRecordHeaderSize, &got);
+  if (!read_error_.empty()) return Fail(at, "read error: " + read_error_);
   if (got == 0) return false;
   // A recording writes a record's kind last, into room it took ahead: a
   // kind of 0 is where it was cut off (killed), and what follows is an
@@ -127,6 +135,8 @@ bool Reader::Next(RecordView* r) {
   r->offset = at;
   r->payload = Take(len, &got);
   r->size = len;
+  if (got < len && !read_error_.empty())
+    return Fail(at, "read error: " + read_error_);
   if (got < len) {
     return Fail(at, std::string("truncated ") + KindName(r->kind) +
                         " record (needs " + std::to_string(len) + " bytes)");

@@ -78,6 +78,7 @@ class Reader {
   bool failed_ = false;
   bool cut_off_ = false;
   std::string error_;
+  std::string read_error_;  // the system's reason a read failed
   // Bytes read from the file and not yet consumed: buf_[pos_, end_).
   std::vector<uint8_t> buf_;
   size_t pos_ = 0;

@@ -1,6 +1,7 @@
 #include "formats/Truth.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 
@@ -80,7 +81,13 @@ bool TruthSource::Line(char* out) {
     while (end_ < kLineMax && !eof_) {
       const size_t n =
           std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
-      if (n == 0) eof_ = true;
+      if (n == 0) {
+        eof_ = true;
+        // A read that failed (a folder, an I/O error) is not the end.
+        if (std::ferror(file_) && error_.empty())
+          error_ = std::string("read error: ") +
+                   std::strerror(errno != 0 ? errno : EIO);
+      }
       end_ += n;
     }
   }

@@ -379,6 +379,7 @@ void Replayer::Run(shacap::Reader* capture, shasim::TruthSource* truth,
   Report r = MakeReport(source, when);
   r.fault = fault;
   r.truth_fault = truth_fault;
+  truth_fault_ = truth_fault;
   if (options_.at >= 0 && when == "end of capture") {
     r.when = "end of capture, before " + Hhmmss(options_.at);
   }

@@ -76,6 +76,8 @@ class Replayer {
   void SetTruthObserver(TruthObserver* o) { truth_observer_ = o; }
   // Replays the whole capture, calling emit for each report; the last one
   // is at the end, at the requested time, or at the capture's fault.
+  // Why the ground truth did not match the capture, "" when it did.
+  const std::string& truth_fault() const { return truth_fault_; }
   void Run(shacap::Reader* capture, shasim::TruthSource* truth,
            const std::string& source,
            const std::function<void(const Report&)>& emit);
@@ -147,6 +149,7 @@ class Replayer {
   std::vector<SHA_EVENT> events_;
   shacap::HostLint lint_;
   std::string lint_warnings_;
+  std::string truth_fault_;  // why the truth stopped being applied
   uint64_t records_ = 0;
   uint64_t packets_ = 0;
 };
