@@ -28,6 +28,7 @@ namespace {
 using namespace shafuzz;
 
 constexpr int kMaxCalls = 4000;
+constexpr int kFullCheckEvery = 32;
 
 // Reads a returned record whole, so a pointer outside live memory shows.
 void Touch(const void* p, std::size_t size) {
@@ -68,21 +69,35 @@ std::unique_ptr<T> Zeroed() {
   return p;
 }
 
+void Check(const std::string& broken, int calls, int op) {
+  if (broken.empty()) return;
+  std::fprintf(stderr,
+               "invariant broken by call %d (op %d) or one of the %d before "
+               "it: %s\n",
+               calls, op, kFullCheckEvery - 1, broken.c_str());
+  std::abort();
+}
+
 class Session {
  public:
   explicit Session(Reader& r) : r_(r) {}
 
+  // The registry after every call, and every invariant (tables, flows,
+  // links) every kFullCheckEvery calls and after the last: a violation is
+  // then found within that many calls of its cause, at a fraction of the
+  // cost of checking everything after each.
   void Run() {
-    for (int calls = 0; !r_.Done() && calls < kMaxCalls; ++calls) {
-      const int op = r_.Byte() % kOpCount;
+    int calls = 0;
+    int op = -1;
+    for (; !r_.Done() && calls < kMaxCalls; ++calls) {
+      op = r_.Byte() % kOpCount;
       Call(op);
-      const std::string broken = shatest::CheckEngine();
-      if (!broken.empty()) {
-        std::fprintf(stderr, "invariant broken after call %d (op %d): %s\n",
-                     calls, op, broken.c_str());
-        std::abort();
-      }
+      const bool full = (calls + 1) % kFullCheckEvery == 0;
+      Check(full ? shatest::CheckEngine()
+                 : shatest::CheckRegistry(TheEngine()),
+            calls, op);
     }
+    if (calls % kFullCheckEvery != 0) Check(shatest::CheckEngine(), calls, op);
   }
 
  private:
