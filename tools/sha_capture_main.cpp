@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "formats/FlowStats.h"
 #include "formats/HostLint.h"
 #include "formats/LobsterFormat.h"
+#include "formats/OptionValues.h"
 
 namespace {
 
@@ -160,10 +162,10 @@ int FromLobster(int argc, char** argv) {
     if (a == "--orderbook" && has_value) {
       book = argv[++i];
     } else if (a == "--depth" && has_value) {
-      o.depth = std::atoi(argv[++i]);
+      o.depth = shacap::IntOption(a, argv[++i]);
       if (o.depth < 1) return Usage();
     } else if (a == "--code" && has_value) {
-      o.code = std::atoi(argv[++i]);
+      o.code = shacap::IntOption(a, argv[++i]);
       if (o.code <= 10000000) return Usage();
     } else if (a == "--hidden" && has_value) {
       std::string v = argv[++i];
@@ -174,19 +176,26 @@ int FromLobster(int argc, char** argv) {
       if (v != "keep" && v != "drop") return Usage();
       o.drop_beyond_depth = v == "drop";
     } else if (a == "--own-every" && has_value) {
-      o.own_every = std::atoi(argv[++i]);
+      o.own_every = shacap::IntOption(a, argv[++i]);
       if (o.own_every < 0) return Usage();
     } else if (a == "--own-levels" && has_value) {
-      if (std::sscanf(argv[++i], "%d-%d", &o.own_level_lo, &o.own_level_hi) !=
-              2 ||
-          o.own_level_lo < 1 || o.own_level_hi < o.own_level_lo) {
-        return Usage();
+      // LO-HI, whole: nothing before, between or after the two numbers.
+      const char* v = argv[++i];
+      const char* dash = std::strchr(v, '-');
+      long long lo = 0, hi = 0;
+      if (dash == nullptr ||
+          !shacap::ParseWhole(std::string(v, dash).c_str(), 1, INT32_MAX,
+                              &lo) ||
+          !shacap::ParseWhole(dash + 1, 1, INT32_MAX, &hi) || hi < lo) {
+        shacap::BadValue(a, v, "levels LO-HI, LO at least 1, HI not below it");
       }
+      o.own_level_lo = static_cast<int>(lo);
+      o.own_level_hi = static_cast<int>(hi);
     } else if (a == "--own-from" && has_value) {
-      o.own_from = std::atoi(argv[++i]);
+      o.own_from = shacap::IntOption(a, argv[++i]);
       if (o.own_from < 0) return Usage();
     } else if (a == "--own-max" && has_value) {
-      o.own_max = std::atoi(argv[++i]);
+      o.own_max = shacap::IntOption(a, argv[++i]);
       if (o.own_max < 0) return Usage();
     } else if (a == "--own-ids" && has_value) {
       if (!ReadOwnIds(argv[++i], &o.own_ids)) return 1;

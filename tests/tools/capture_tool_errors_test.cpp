@@ -70,6 +70,10 @@ TEST_F(ToolErrors, EachMisuseHasItsExitAndItsReason) {
       {kSim + " --rate fast s.cap", 2, "--rate: bad value \"fast\""},
       {kSim + " --seed -3 s.cap", 2, "--seed: bad value \"-3\""},
       {kCap + " check a.cap extra", 2, "usage"},
+      {kCap + " from-lobster m.csv --depth 5x out.cap out.truth", 2,
+       "--depth: bad value \"5x\""},
+      {kCap + " from-lobster m.csv --own-levels 1-x out.cap out.truth", 2,
+       "--own-levels: bad value \"1-x\""},
       // A truth of another capture fails, as it does for split.
       {kRep + " --truth b.truth a.cap", 1, "does not match the capture"},
       {kCap + " split --by-instrument a.cap parts --truth b.truth", 1, ""},
