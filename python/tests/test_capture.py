@@ -161,6 +161,23 @@ def test_damaged_captures_fail_where_the_tool_says(session, tmp_path):
         assert fault.value.offset == int(m.group(1).split(":")[0].split()[1])
 
 
+@pytest.mark.parametrize("tail", [
+    b"\0" * 4096,  # the room a killed recording held, untouched
+    # an unfinished record: its payload and length written, its kind not
+    struct.pack("<2I", 0, 16) + b"\x07" * 16 + b"\0" * 100,
+    b"\0" * 4,
+])
+def test_a_cut_off_recording_reads_to_its_last_record(session, tail,
+                                                       tmp_path):
+    whole = pathlib.Path(session[0]).read_bytes()
+    path = tmp_path / "killed.cap"
+    path.write_bytes(whole + tail)
+    assert len(C.read(str(path))) == len(C.read(session[0]))
+    out = run_tool("sha-capture", "check", path)
+    assert "no fault (a recording cut off at offset " + str(len(whole)) \
+        in out.stdout.decode()
+
+
 @pytest.mark.parametrize("text", [
     b"",
     b"sha-capture version=2\n",
