@@ -401,14 +401,17 @@ TEST_F(Recording, ALongPathLeavesTheReasonInTheLogLine) {
   path += "day.cap";
   ASSERT_GT(path.size(), 280u);
   EXPECT_EQ(sha_capture_start(path.c_str()), 0);
-  EXPECT_EQ(std::string(sha_capture_error()),
-            path + ": No such file or directory");
+  // The system's reason: no such folder, or (Windows) a path too long.
+  const std::string error = sha_capture_error();
+  ASSERT_EQ(error.substr(0, path.size() + 2), path + ": ");
+  const std::string reason = error.substr(path.size() + 2);
+  EXPECT_FALSE(reason.empty());
   const std::vector<std::string> log = LogLines();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("not recording: no-such-folder-ddd"), std::string::npos)
       << log[0];
   EXPECT_NE(log[0].find("ddd...ddd"), std::string::npos) << log[0];
-  EXPECT_NE(log[0].find("dddd/day.cap: No such file or directory"),
+  EXPECT_NE(log[0].find("dddd/day.cap: " + reason),
             std::string::npos)
       << log[0];
 }
