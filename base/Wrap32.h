@@ -29,4 +29,12 @@ inline std::int32_t Wrap32(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
 }
 
+// A total summed in 64 bits for a 32-bit field: one that does not fit is
+// held at the nearest value that does, never wrapped to the other sign.
+inline std::int32_t Saturate32(std::int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(v);
+}
+
 }  // namespace sha

@@ -59,14 +59,13 @@ int Summarise(ModuleState& m, int filter, HostHandle handle, SHA_IO_POWER* rec,
       if (slot == nullptr) continue;
       SumSlot(*slot, rec->min_qty, what, side, &ask, &bid, &counted);
     }
-  rec->medo_sum = Wrap32(ask);
-  rec->mesu_sum = Wrap32(bid);
+  // The sums are 64-bit; the record's 32-bit fields hold them saturated.
+  rec->medo_sum = Saturate32(ask);
+  rec->mesu_sum = Saturate32(bid);
   if (!counted) return -1;
   const int64_t whole = ask + bid;
   const int64_t part = what == Count::kAll ? bid : ask;
-  rec->ratio = whole <= 0 ? 0.0
-                          : static_cast<double>(part) /
-                                static_cast<double>(whole) * 100.0;
+  rec->ratio = whole <= 0 ? 0.0 : SharePercent(part, whole);
   if (percent != nullptr) *percent = whole <= 0 ? 0 : WholePercent(part, whole);
   return 0;
 }

@@ -6,8 +6,9 @@
 
 namespace sha::flow {
 
-// Sum of the entries of at least filter; *qualified set when any counted.
-int32_t LevelPower(const _sha_index& level, int filter, bool* qualified);
+// Sum of the entries of at least filter, in 64 bits; *qualified set when
+// any counted. The records' 32-bit fields get it saturated.
+int64_t LevelPower(const _sha_index& level, int filter, bool* qualified);
 
 // Fills out per price and per side total; 1 if any entry qualified, else -1.
 int PowerRange(ModuleState& m, int code, int filter, int count, SHA_POWER* out);

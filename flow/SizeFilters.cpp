@@ -35,6 +35,23 @@ class TopN {
   int values_[sha::kPowerLevels] = {};
 };
 
+// A bucket's sum is 64-bit, so that its share is taken from the true sum;
+// until the shares are written it is kept in the bucket itself, its low
+// half in the quantity field and its high half in the percentage field,
+// which takes no memory of its own for however many buckets the host asks.
+int64_t Wide(int32_t low, int32_t high) {
+  return static_cast<int64_t>((static_cast<uint64_t>(
+                                   static_cast<uint32_t>(high))
+                               << 32) |
+                              static_cast<uint32_t>(low));
+}
+
+void SetWide(int32_t* low, int32_t* high, int64_t v) {
+  const uint64_t u = static_cast<uint64_t>(v);
+  *low = static_cast<int32_t>(static_cast<uint32_t>(u));
+  *high = static_cast<int32_t>(static_cast<uint32_t>(u >> 32));
+}
+
 // The list needs at least one place and has ten.
 int ClampN(int n) {
   if (n < 1) return 1;
@@ -89,20 +106,23 @@ int Distribution(ModuleState& m, const int* bounds, int n, SHA_DIST_ITEM* out) {
         while (b < n && bounds[b] < v) ++b;
         SHA_DIST_ITEM& item = out[b];
         int32_t& vol = side == SHA_SIDE_ASK ? item.medo_vol : item.mesu_vol;
+        int32_t& high = side == SHA_SIDE_ASK ? item.medo_pct : item.mesu_pct;
         int32_t& cnt_field =
             side == SHA_SIDE_ASK ? item.medo_cnt : item.mesu_cnt;
-        vol = Wrap32(static_cast<int64_t>(vol) + v);
-        cnt_field = Wrap32(static_cast<int64_t>(cnt_field) + 1);
+        SetWide(&vol, &high, Wide(vol, high) + v);
+        cnt_field = Saturate32(static_cast<int64_t>(cnt_field) + 1);
         total[s] += v;
       }
     }
   }
-  const int32_t ask_total = Wrap32(total[0]);
-  const int32_t bid_total = Wrap32(total[1]);
   for (int b = 0; b <= n; ++b) {
     SHA_DIST_ITEM& item = out[b];
-    item.medo_pct = WholePercent(item.medo_vol, ask_total);
-    item.mesu_pct = WholePercent(item.mesu_vol, bid_total);
+    const int64_t ask = Wide(item.medo_vol, item.medo_pct);
+    const int64_t bid = Wide(item.mesu_vol, item.mesu_pct);
+    item.medo_vol = Saturate32(ask);
+    item.mesu_vol = Saturate32(bid);
+    item.medo_pct = WholePercent(ask, total[0]);
+    item.mesu_pct = WholePercent(bid, total[1]);
   }
   return n + 1;
 }

@@ -541,6 +541,12 @@ typedef struct SHA_IO_POWER {
 
 /* ---- Power --------------------------------------------------------------- */
 
+/* Sums of quantities (the power and distribution records, and medo_sum and
+ * mesu_sum above) are computed in 64 bits. A sum that does not fit its
+ * 32-bit field holds INT32_MAX (or INT32_MIN), never a wrapped value, and
+ * every percentage and share is taken from the true sums and stays within
+ * 0..100. */
+
 typedef struct SHA_POWER_ITEM {
   int32_t price;    /* the visible price; 0 in a total */
   int32_t hoga_tp;  /* enum sha_side */

@@ -221,7 +221,7 @@ TEST_F(IoQueryTest, ScribbledFlowCountsStayInsideTheRecord) {
   r->flow[99] = SHA_IO_FLOW{-2, 1, -2147483647 - 1, 1};
   SHA_IO_POWER rec = Rec(1, 0);
   ASSERT_EQ(sha_ch_get_power(kCode, 500, kHandle, &rec), 0);
-  EXPECT_EQ(rec.medo_sum, -2147483647 - 1);  // 2^31 kept in 32 bits
+  EXPECT_EQ(rec.medo_sum, 2147483647);  // 2^31 held at the 32-bit limit
   EXPECT_DOUBLE_EQ(rec.ratio, 100.0);
 }
 
