@@ -286,6 +286,17 @@ int main(void) {
     CHECK(sha_get_linked_miche(&head_level->detail[head_level->detail_cnt -
                                                   1]) == order);
     CHECK(head_level->lump_qty - order->che_remn_qty == 450);
+    /* The queue estimate says so in its own record: the order is flagged
+     * as inside the lump, and its range spans the lump instead of [0, 0]. */
+    {
+      SHA_QUEUE_ESTIMATE est;
+      memset(&est, 0, sizeof est);
+      est.size = (int32_t)sizeof est;
+      CHECK(sha_get_queue_estimate(account2, 2001, &est) == 1);
+      CHECK((est.flags & SHA_QUEUE_ESTIMATE_IN_LUMP) != 0);
+      CHECK(est.ahead_low <= est.ahead && est.ahead <= est.ahead_high);
+      CHECK(est.ahead_high > 0 && est.ahead_high <= 450);
+    }
   }
 
   /* Step 13: a locked quote, as pre-open auction quotes show: the bid
