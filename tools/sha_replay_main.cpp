@@ -34,6 +34,8 @@ int Usage() {
       "  --entries N     queue entries shown per level in text (12)\n"
       "  --exponent X    power of the probabilistic estimator (2)\n"
       "  --no-flow       open no flow watches (they cost time per packet)\n"
+      "  --latency       time each library call; per export the count, p50,\n"
+      "                  p99, p99.9, p99.99 and max after the last report\n"
       "  --html FILE     also write the reports as one page to view in a "
       "browser\n"
       "  --html-instruments N  ladders drawn in the page, own-order "
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
       opt.filter = shacap::IntOption(a, value());
     else if (a == "--no-flow")
       opt.flow = false;
+    else if (a == "--latency")
+      opt.latency = true;
     else if (a == "--exponent")
       opt.exponent = shacap::RealOption(a, value());
     else if (a == "--entries")
@@ -211,6 +215,12 @@ int main(int argc, char** argv) {
     }
     std::fclose(in);
     if (tin) std::fclose(tin);
+  }
+  if (opt.latency) {
+    std::string s = json ? replayer.latency().RenderJson()
+                         : replayer.latency().RenderText();
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fflush(stdout);
   }
   // The mistakes go beside the report, not into it: the report stays what
   // the library answered.

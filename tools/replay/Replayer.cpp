@@ -118,8 +118,22 @@ void Replayer::Apply(const shacap::RecordView& r) {
     api_.Skipped(e);
     return false;
   };
-#define SHA_CALL(fn, ...) \
-  (need(api_.fn, ShaApi::k_##fn) ? (void)api_.fn(__VA_ARGS__) : (void)0)
+  // Only the call itself is timed: the copy above and the bookkeeping
+  // around it are the replay's, not the library's.
+  const bool timed = options_.latency;
+  auto timed_call = [&](ShaApi::Export e, auto&& call) {
+    if (!timed) {
+      call();
+      return;
+    }
+    const auto t0 = CallLatency::Clock::now();
+    call();
+    latency_.Add(e, CallLatency::Clock::now() - t0);
+  };
+#define SHA_CALL(fn, ...)                                             \
+  (need(api_.fn, ShaApi::k_##fn)                                      \
+       ? timed_call(ShaApi::k_##fn, [&] { (void)api_.fn(__VA_ARGS__); }) \
+       : (void)0)
   switch (r.kind) {
     case Kind::kCreate:
       Note(I32(p), nullptr);

@@ -13,6 +13,7 @@
 #include "formats/HostLint.h"
 #include "formats/NumberMap.h"
 #include "replay/AccountText.h"
+#include "replay/CallLatency.h"
 #include "replay/Estimators.h"
 #include "replay/LevelClass.h"
 #include "replay/Report.h"
@@ -30,6 +31,7 @@ struct ReplayOptions {
   int32_t filter = 0;  // size filter; 0 chooses one per instrument
   double exponent = Estimators::kDefaultExponent;
   bool flow = true;  // open a flow watch per instrument
+  bool latency = false;  // time each library call the capture makes
 };
 
 // The handle under which the replay opens its own flow watches.
@@ -63,7 +65,7 @@ class TruthObserver {
 class Replayer {
  public:
   explicit Replayer(const ReplayOptions& options)
-      : options_(options), est_(options.exponent) {}
+      : options_(options), est_(options.exponent), latency_(ShaApi::Names()) {}
   bool Load(std::string* error);
   // A progress bar on a terminal, for a capture of the given size.
   struct Progress {
@@ -87,6 +89,8 @@ class Replayer {
   const SHA_VERSION_INFO* library_version() const {
     return api_.sha_version ? api_.sha_version() : nullptr;
   }
+  // The times of the calls Apply made, when the options asked for them.
+  const CallLatency& latency() const { return latency_; }
   // After Run: one "warning: offset N: ..." line per call of the capture
   // that a host should not have made, empty when there was none.
   const std::string& lint_warnings() const { return lint_warnings_; }
@@ -152,6 +156,7 @@ class Replayer {
   std::string truth_fault_;  // why the truth stopped being applied
   uint64_t records_ = 0;
   uint64_t packets_ = 0;
+  CallLatency latency_;
 };
 
 }  // namespace sharep

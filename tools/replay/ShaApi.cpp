@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <iterator>
+
 namespace sharep {
 
 const char* DefaultLibraryPath() {
@@ -37,12 +39,19 @@ void ShaApi::Unload() {
 #undef SHA_API_FN
 }
 
-std::vector<std::pair<std::string, uint64_t>> ShaApi::skipped() const {
-  static const char* const kNames[] = {
+namespace {
+const char* const kNames[] = {
 #define SHA_API_FN(ret, name, args) #name,
 #include "replay/ShaApiList.def"
 #undef SHA_API_FN
-  };
+};
+}  // namespace
+
+std::vector<std::string> ShaApi::Names() {
+  return std::vector<std::string>(std::begin(kNames), std::end(kNames));
+}
+
+std::vector<std::pair<std::string, uint64_t>> ShaApi::skipped() const {
   std::vector<std::pair<std::string, uint64_t>> out;
   for (Export e : skip_order_) out.emplace_back(kNames[e], skipped_[e]);
   return out;

@@ -38,6 +38,8 @@ struct ShaApi {
   // Each export that was wanted, in the order first wanted, with the
   // number of calls skipped.
   std::vector<std::pair<std::string, uint64_t>> skipped() const;
+  // The exports' names by number.
+  static std::vector<std::string> Names();
 
  private:
   void* lib_ = nullptr;
