@@ -22,6 +22,15 @@ int TzList::Add(int key, int key2, void* item) {
   return Count++;
 }
 
+void TzList::MoveItem(int from, int to) {
+  if (from < 0 || from >= Count || to < 0 || to >= Count) return;
+  ++version_;
+  void* item = slots[from].Item;
+  for (int i = from; i > to; --i) slots[i].Item = slots[i - 1].Item;
+  for (int i = from; i < to; ++i) slots[i].Item = slots[i + 1].Item;
+  slots[to].Item = item;
+}
+
 // The used slots move to a block twice the size (the last step stops at the
 // capacity). Growing by doubling keeps the copying to less than one move
 // per slot added over the list's life.

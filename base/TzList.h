@@ -31,6 +31,11 @@ class TzList {
   int Add(int key, void* item);
   int Add(int key, int key2, void* item);
 
+  // Moves the Item at from to index to (both 0..Count-1), the Items
+  // between closing up; keys stay in their slots, as Sort leaves them. One
+  // change of the slots; indexes outside the list change nothing.
+  void MoveItem(int from, int to);
+
   // Closes the gap, keeping the order of the others; gives the new Count.
   // An index outside 0..Count-1 changes nothing.
   int Delete(int index);

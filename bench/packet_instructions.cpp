@@ -5,7 +5,12 @@
 //
 //   valgrind --tool=callgrind --collect-atstart=no
 //       packet_instructions stock-quote|watches-4|quiet-4|orders-10|orders-0
-//       |orders-10-no-estimate|orders-0-no-estimate [packets]
+//       |orders-10-no-estimate|orders-0-no-estimate|real-10|real-8000
+//       |real-10-no-estimate|real-8000-no-estimate [packets]
+//
+// The real-N scenarios count own-order events (sha_set_real) instead of
+// packets: with N open orders registered, an acceptance of a new order
+// and the fill that ends it, in turn.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,7 @@
 #include "bench/OwnOrderBook.h"
 #include "bench/StockStream.h"
 #include "sha.h"
+#include "sha_gubun.h"
 
 namespace {
 
@@ -80,6 +86,45 @@ long TrackedQuotes(long packets, int orders, bool estimate) {
   return packets;
 }
 
+[[gnu::noinline]] void CountedEvent(SHA_REAL_INFO* event) {
+  CALLGRIND_TOGGLE_COLLECT;
+  sha_set_real(event);
+  CALLGRIND_TOGGLE_COLLECT;
+}
+
+SHA_REAL_INFO Event(const char* gubun, int ord_no, int qty, int time) {
+  SHA_REAL_INFO e;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.account, shabench::kAccount, 11);
+  std::strcpy(e.gubun, gubun);
+  e.code = shabench::kTrackedCode;
+  e.order_gubun = SHA_ORDER_NEW;
+  e.ord_no = ord_no;
+  e.price = 5000;
+  e.order_qty = e.jj_qty = qty;
+  e.che_qty = qty;
+  e.rcv_time = time;
+  return e;
+}
+
+// Own-order events with `orders` open orders registered (the tracking
+// benchmarks' registry): an order accepted, then filled whole, and again.
+long OwnEvents(long events, int orders, bool estimate) {
+  sha_set_queue_estimate(estimate ? 1 : 0);
+  shabench::Setup(orders, true);
+  _sha_hoga_packet q = shabench::TrackedQuote(100100, 200);
+  sha_set_hoga(&q);
+  long counted = 0;
+  for (int no = orders + 1; counted < events; ++no) {
+    SHA_REAL_INFO accept = Event(SHA_GUBUN_JUBSU, no, 10, 100200);
+    SHA_REAL_INFO fill = Event(SHA_GUBUN_CHEGYUL, no, 10, 100201);
+    CountedEvent(&accept);
+    CountedEvent(&fill);
+    counted += 2;
+  }
+  return counted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,11 +140,19 @@ int main(int argc, char** argv) {
     counted = TrackedQuotes(packets, 10, false);
   if (scenario == "orders-0-no-estimate")
     counted = TrackedQuotes(packets, 0, false);
+  if (scenario == "real-10") counted = OwnEvents(packets, 10, true);
+  if (scenario == "real-8000") counted = OwnEvents(packets, 8000, true);
+  if (scenario == "real-10-no-estimate")
+    counted = OwnEvents(packets, 10, false);
+  if (scenario == "real-8000-no-estimate")
+    counted = OwnEvents(packets, 8000, false);
   if (counted < 0) {
     std::fprintf(stderr,
                  "usage: packet_instructions "
                  "stock-quote|watches-4|quiet-4|orders-10|orders-0|"
-                 "orders-10-no-estimate|orders-0-no-estimate [packets]\n");
+                 "orders-10-no-estimate|orders-0-no-estimate|real-10|"
+                 "real-8000|real-10-no-estimate|real-8000-no-estimate "
+                 "[packets]\n");
     return 2;
   }
   std::printf("%s: %ld packets counted\n", scenario.c_str(), counted);

@@ -12,6 +12,7 @@
 #include "ownorders/CodeWalk.h"
 #include "ownorders/MicheRegistry.h"
 #include "ownorders/OrderRecords.h"
+#include "ownorders/RegistryOrder.h"
 #include "ownorders/Tracking.h"
 
 namespace sha::own {
@@ -74,7 +75,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     Log(l, text::kRealJubsu, texts.gubun, e.order_gubun, e.code, e.ord_no,
         e.rcv_time, e.che_remn_qty, e.price, e.order_qty, e.jj_qty,
         texts.buy_sell_tp);
-    l.open->Sort();
+    KeepOrdered(*l.open, *l.by_code);
   } else if (chegyul) {
     const int i = FindNewFill(l, e);
     if (i >= 0) {
@@ -119,7 +120,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     }
     if (amend) {
       AddOpenOrder(l, event, t);
-      l.open->Sort();
+      KeepOrdered(*l.open, *l.by_code);
       Log(l, text::kRealAmendJubsu, texts.gubun, e.order_gubun, e.code,
           e.ord_no, e.rcv_time, e.che_remn_qty, e.price, e.order_qty, e.jj_qty,
           texts.buy_sell_tp);

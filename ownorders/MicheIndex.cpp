@@ -45,8 +45,15 @@ bool MicheIndex::Fill(const TzList& registry) {
   groups_.Clear();
   by_ord_no_.Clear();
   by_org_ord_no_.Clear();
+  ascending_ = ascending_but_last_ = true;
+  const SHA_MICHE_INFO* prev = nullptr;
   for (int i = 0; i < registry.Count; ++i) {
     auto* rec = static_cast<SHA_MICHE_INFO*>(registry.GetItem(i));
+    const bool in_order =
+        rec != nullptr && (prev == nullptr || prev->ord_no <= rec->ord_no);
+    if (i + 1 < registry.Count) ascending_but_last_ = ascending_but_last_ && in_order;
+    ascending_ = ascending_ && in_order;
+    if (rec != nullptr) prev = rec;
     if (rec != nullptr && !Add(rec)) return false;
   }
   return true;
@@ -71,6 +78,15 @@ void MicheIndex::Appended(const TzList& registry, SHA_MICHE_INFO* rec) {
                        registry.GetItem(registry.Count - 1) == rec;
   valid_ = follows && Add(rec);
   version_ = registry.Version();
+  if (!valid_) return;
+  const auto* prev = registry.Count > 1
+                         ? static_cast<const SHA_MICHE_INFO*>(
+                               registry.GetItem(registry.Count - 2))
+                         : nullptr;
+  ascending_but_last_ = ascending_;
+  ascending_ =
+      ascending_ && (registry.Count == 1 ||
+                     (prev != nullptr && prev->ord_no <= rec->ord_no));
 }
 
 void MicheIndex::Removed(const TzList& registry, SHA_MICHE_INFO* rec) {
@@ -84,6 +100,36 @@ void MicheIndex::Removed(const TzList& registry, SHA_MICHE_INFO* rec) {
   groups_.Remove(rec);
   RemoveFrom(by_ord_no_, Key(rec->account, rec->ord_no), rec);
   RemoveFrom(by_org_ord_no_, Key(rec->account, rec->org_ord_no), rec);
+  // The others keep their order; which record is last may have changed.
+  ascending_but_last_ = ascending_;
+}
+
+void MicheIndex::MovedIntoOrder(const TzList& registry, SHA_MICHE_INFO* rec) {
+  const bool follows = valid_ && registry.Version() == version_ + 1 &&
+                       ascending_but_last_ && rec != nullptr;
+  version_ = registry.Version();
+  if (!follows) {
+    valid_ = false;
+    return;
+  }
+  ascending_ = ascending_but_last_ = true;
+  // The record was the last of its group; it goes before the first whose
+  // number is higher, as it now does in the registry.
+  if (CodeGroups::Group* found = groups_.Of(rec->code)) {
+    CodeGroups::Group& group = *found;
+    auto it = std::find(group.begin(), group.end(), rec);
+    if (it != group.end()) group.erase(it);
+    auto to = std::upper_bound(
+        group.begin(), group.end(), rec->ord_no,
+        [](int no, const SHA_MICHE_INFO* m) { return no < m->ord_no; });
+    group.insert(to, rec);  // the slot just freed: no allocation
+  }
+  // Records of its own number all stand before it, so the first of those
+  // stays first; of its original number it may now be the first.
+  Named* n = by_org_ord_no_.Find(Key(rec->account, rec->org_ord_no));
+  if (n != nullptr && n->first != nullptr && n->first != rec &&
+      n->first->ord_no > rec->ord_no)
+    n->first = rec;
 }
 
 const std::vector<SHA_MICHE_INFO*>* MicheIndex::Of(int code,

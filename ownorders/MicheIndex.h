@@ -58,6 +58,19 @@ class MicheIndex {
   // The changes the registry's mutators make, told right after each.
   void Appended(const TzList& registry, SHA_MICHE_INFO* rec);
   void Removed(const TzList& registry, SHA_MICHE_INFO* rec);
+  // The registry's last record moved to slot to (TzList::MoveItem), which
+  // put it in order.
+  void MovedIntoOrder(const TzList& registry, SHA_MICHE_INFO* rec);
+
+  // What the index knows of the registry's order by order number, without
+  // a walk (syncing first): whether it is ascending, and whether it is
+  // ascending but for its last record. False where it cannot tell.
+  bool Ascending(const TzList& registry) {
+    return Current(registry) && ascending_;
+  }
+  bool AscendingButLast(const TzList& registry) {
+    return Current(registry) && ascending_but_last_;
+  }
 
   // The records of code in registry order, or null when it has none (or
   // the index cannot serve; the caller then walks the registry).
@@ -97,6 +110,8 @@ class MicheIndex {
   ByKey by_org_ord_no_;
   unsigned version_ = 0;
   bool valid_ = false;
+  bool ascending_ = false;
+  bool ascending_but_last_ = false;
   bool enabled_ = true;
 };
 

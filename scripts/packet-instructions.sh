@@ -3,7 +3,8 @@
 # times PERFORMANCE.md quotes: the stock quote, the quote packet with four
 # flow watches (busy, and quiet) and the quote packet with ten registered
 # own orders (beside it the same packet with none), with the queue-position
-# estimate on as by default and off. Counts
+# estimate on as by default and off; and own-order events (sha_set_real)
+# with 10 and 8,000 open orders, counted per event. Counts
 # do not move with the load of a shared machine, so they are the figure to
 # compare between builds.
 #
@@ -21,7 +22,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for scenario in stock-quote watches-4 quiet-4 orders-10 orders-0 \
-  orders-10-no-estimate orders-0-no-estimate; do
+  orders-10-no-estimate orders-0-no-estimate real-10 real-8000 \
+  real-10-no-estimate real-8000-no-estimate; do
   out="$work/$scenario.out"
   counted=$(valgrind --tool=callgrind --collect-atstart=no \
     --callgrind-out-file="$out" "$prog" "$scenario" "$packets" 2>/dev/null |
