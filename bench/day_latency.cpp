@@ -10,7 +10,8 @@
 // run, as ratios.
 //
 //   day_latency [--lib PATH]... [--runs N] [--cpu N] [--no-flow]
-//               [--seconds N] [--own-instruments N] [--json]
+//               [--seconds N] [--own-instruments N] [--no-estimate]
+//               [--json]
 #include <sched.h>
 
 #include <algorithm>
@@ -41,7 +42,8 @@ double Median(std::vector<double> v) {
 int Usage() {
   std::fprintf(stderr,
                "usage: day_latency [--lib PATH]... [--runs N] [--cpu N] "
-               "[--no-flow] [--seconds N] [--own-instruments N] [--json]\n");
+               "[--no-flow] [--seconds N] [--own-instruments N] "
+               "[--no-estimate] [--json]\n");
   return 2;
 }
 
@@ -50,7 +52,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> libs;
   int runs = 3, cpu = 7;
-  bool flow = true, json = false;
+  bool flow = true, json = false, estimate = true;
   shasim::Config c;  // sha-sim --day
   c.stocks = 2700;
   c.futures = 1;
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (a == "--no-flow") {
       flow = false;
+    } else if (a == "--no-estimate") {
+      estimate = false;
     } else if (a == "--json") {
       json = true;
     } else if (v == nullptr) {
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
       opt.library = libs[l];
       opt.flow = flow;
       opt.latency = true;
+      opt.estimate = estimate;
       sharep::Replayer replayer(opt);
       std::string error;
       if (!replayer.Load(&error)) {
@@ -137,9 +142,10 @@ int main(int argc, char** argv) {
         }
       }
       figures[l].push_back(f);
-      std::printf("run %d, %s, %s: replay %.0f packets/s\n", run + 1,
-                  libs[l].c_str(), flow ? "flow watches" : "no flow watches",
-                  f.packets_per_s);
+      std::printf("run %d, %s, %s, estimate %s: replay %.0f packets/s\n",
+                  run + 1, libs[l].c_str(),
+                  flow ? "flow watches" : "no flow watches",
+                  estimate ? "on" : "off", f.packets_per_s);
       const std::string s = json ? lat.RenderJson() : lat.RenderText();
       std::fwrite(s.data(), 1, s.size(), stdout);
       std::fflush(stdout);

@@ -34,6 +34,7 @@ int Usage() {
       "  --entries N     queue entries shown per level in text (12)\n"
       "  --exponent X    power of the probabilistic estimator (2)\n"
       "  --no-flow       open no flow watches (they cost time per packet)\n"
+      "  --no-estimate   switch the library's queue estimate off\n"
       "  --latency       time each library call; per export the count, p50,\n"
       "                  p99, p99.9, p99.99 and max after the last report\n"
       "  --html FILE     also write the reports as one page to view in a "
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
       opt.filter = shacap::IntOption(a, value());
     else if (a == "--no-flow")
       opt.flow = false;
+    else if (a == "--no-estimate")
+      opt.estimate = false;
     else if (a == "--latency")
       opt.latency = true;
     else if (a == "--exponent")

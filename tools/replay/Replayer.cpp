@@ -56,7 +56,14 @@ T* CopyItems(std::vector<T>* into, const uint8_t* at, int32_t n) {
 }  // namespace
 
 bool Replayer::Load(std::string* error) {
-  return api_.Load(options_.library, error);
+  if (!api_.Load(options_.library, error)) return false;
+  if (!options_.estimate) {
+    if (api_.sha_set_queue_estimate)
+      api_.sha_set_queue_estimate(0);
+    else
+      api_.Skipped(ShaApi::k_sha_set_queue_estimate);
+  }
+  return true;
 }
 
 Replayer::Inst* Replayer::Note(int32_t code, const char* market) {

@@ -32,6 +32,7 @@ struct ReplayOptions {
   double exponent = Estimators::kDefaultExponent;
   bool flow = true;  // open a flow watch per instrument
   bool latency = false;  // time each library call the capture makes
+  bool estimate = true;  // false switches the library's queue estimate off
 };
 
 // The handle under which the replay opens its own flow watches.
