@@ -24,10 +24,22 @@ struct Ratio {
   double target;            // the most the ratio should be; 0 for none
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// Passes every report on to the reporter Google Benchmark's own flags ask
+// for (--benchmark_format, --benchmark_color...), and keeps each figure
+// for the ratios. The ratios follow the console table on standard output;
+// beside JSON or CSV they go to standard error, so that the output stays
+// what its format promises.
+class RatioReporter : public benchmark::BenchmarkReporter {
  public:
+  explicit RatioReporter(benchmark::BenchmarkReporter* display)
+      : display_(display) {}
+
+  bool ReportContext(const Context& context) override {
+    return display_->ReportContext(context);
+  }
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    display_->ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
       std::string name = r.run_name.function_name;
@@ -41,7 +53,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  void Finalize() override { display_->Finalize(); }
+
   void PrintRatios(const std::vector<Ratio>& ratios) const {
+    std::FILE* out =
+        dynamic_cast<benchmark::ConsoleReporter*>(display_) != nullptr
+            ? stdout
+            : stderr;
     bool header = false;
     for (const Ratio& q : ratios) {
       auto a = figures_.find(q.numerator);
@@ -49,16 +67,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (a == figures_.end() || b == figures_.end() || b->second.time <= 0)
         continue;
       if (!header) {
-        std::printf("%s\n", std::string(78, '-').c_str());
-        std::printf("ratios of real time in this run\n");
+        std::fflush(stdout);
+        std::fprintf(out, "%s\n", std::string(78, '-').c_str());
+        std::fprintf(out, "ratios of real time in this run\n");
         header = true;
       }
       const double v = a->second.time / b->second.time;
-      std::printf("%-34s / %-26s %7.2fx", q.numerator, q.denominator, v);
+      std::fprintf(out, "%-34s / %-26s %7.2fx", q.numerator, q.denominator, v);
       if (q.target > 0)
-        std::printf("  (target <= %.1fx: %s)", q.target,
-                    v <= q.target ? "met" : "NOT met");
-      std::printf("\n");
+        std::fprintf(out, "  (target <= %.1fx: %s)", q.target,
+                     v <= q.target ? "met" : "NOT met");
+      std::fprintf(out, "\n");
     }
   }
 
@@ -67,6 +86,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double time = 0;
     bool median = false;
   };
+  benchmark::BenchmarkReporter* display_;
   std::map<std::string, Figure> figures_;
 };
 
@@ -74,7 +94,8 @@ inline int RunWithRatios(int argc, char** argv,
                          const std::vector<Ratio>& ratios) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  // Made after Initialize, so that it is the one the flags name.
+  RatioReporter reporter(benchmark::CreateDefaultDisplayReporter());
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios(ratios);
   benchmark::Shutdown();
