@@ -7,6 +7,7 @@
 #include "base/Link.h"
 #include "base/Log.h"
 #include "base/Platform.h"
+#include "orderbook/OwnedBlock.h"
 
 namespace sha {
 
@@ -32,10 +33,12 @@ ModuleState::ModuleState(int code)
   // A list or the block that could not be had leaves the module unusable
   // (IsUsable), and its maker deletes it: running out of memory is a
   // refusal, never an exception.
-  m_pData = static_cast<_sha_data*>(platform::ReserveZeroed(sizeof(_sha_data)));
+  // The levels' marks come behind the block, in its last page.
+  m_pData = static_cast<_sha_data*>(
+      platform::ReserveZeroed(sizeof(book::OwnedBlock)));
   if (m_pData == nullptr) return;
   if (!link::BindBlock(m_pData)) {
-    platform::ReleaseReserved(m_pData, sizeof(_sha_data));
+    platform::ReleaseReserved(m_pData, sizeof(book::OwnedBlock));
     m_pData = nullptr;
     return;
   }
@@ -66,7 +69,7 @@ ModuleState::~ModuleState() {
   if (m_external) return;
   if (m_pData != nullptr) {
     link::UnbindBlock(m_pData);
-    platform::ReleaseReserved(m_pData, sizeof(_sha_data));
+    platform::ReleaseReserved(m_pData, sizeof(book::OwnedBlock));
   }
   if (m_pIoList != nullptr)
     for (int i = 0; i < m_pIoList->Count; ++i) std::free(m_pIoList->GetItem(i));

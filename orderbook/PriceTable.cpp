@@ -7,6 +7,7 @@
 #include "base/Link.h"
 #include "base/Wrap32.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/LevelMarks.h"
 
 namespace sha::book {
 
@@ -51,6 +52,7 @@ _sha_index* FindLevelAnywhere(_sha_index* table, int price) {
 void ZeroLevelAt(ModuleState& m, int index) {
   if (index < 0 || index >= kLevelCount) return;
   std::memset(&m.m_pIndex[index], 0, sizeof(_sha_index));
+  if (std::uint16_t* mark = MarkAt(MarksOf(m), index)) *mark = 0;
 }
 
 void ZeroLevel(_sha_index* level) {
@@ -74,27 +76,29 @@ _sha_index* LevelOf(ModuleState& m, int price) {
 _sha_index* InsertLevel(ModuleState& m, int price) {
   if (price <= 0) return nullptr;
   _sha_index* table = m.m_pIndex;
+  LevelMarks* marks = MarksOf(m);
   constexpr int kLast = kLevelCount - 1;
   int i = 0;
   while (i < kLevelCount && table[i].price >= price) ++i;
 
+  // Levels move one by one, each only as far as its entries were written.
   int target;
   if (i < kUpperHalf) {
     ReleaseLinks(table[kLast]);
-    std::memmove(&table[i + 1], &table[i],
-                 sizeof(_sha_index) * static_cast<std::size_t>(kLast - i));
+    for (int j = kLast - 1; j >= i; --j)
+      CopyLevel(table[j + 1], MarkAt(marks, j + 1), table[j], MarkAt(marks, j));
     target = i;
   } else if (i < kLevelCount && table[i].price == 0) {
     target = i;
   } else {
     ReleaseLinks(table[0]);
-    std::memmove(&table[0], &table[1],
-                 sizeof(_sha_index) * static_cast<std::size_t>(i - 1));
+    for (int j = 0; j + 1 < i; ++j)
+      CopyLevel(table[j], MarkAt(marks, j), table[j + 1], MarkAt(marks, j + 1));
     target = i - 1;
   }
 
   _sha_index* level = &table[target];
-  std::memset(level, 0, sizeof(_sha_index));
+  ClearLevel(*level, MarkAt(marks, target));
   level->price = price;
   level->lump_flag = 1;
   return level;

@@ -7,6 +7,7 @@
 #include "base/Link.h"
 #include "base/Wrap32.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/LevelMarks.h"
 
 namespace sha::book {
 namespace {
@@ -71,6 +72,12 @@ int QueueNew(_sha_index* level, int qty, int time) {
   level->total_qty = Add32(level->total_qty, qty);
   level->detail_cnt = n + 1;
   return 1;
+}
+
+int QueueNewMarked(ModuleState& m, _sha_index* level, int qty, int time) {
+  const int r = QueueNew(level, qty, time);
+  if (r == 1) RaiseMark(MarkOfLevel(m, level), *level);
+  return r;
 }
 
 int Execute(_sha_index* level, int qty) {

@@ -6,6 +6,7 @@
 #include "base/LogTexts.h"
 #include "base/Wrap32.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/LevelMarks.h"
 #include "orderbook/PacketGuard.h"
 #include "orderbook/PriceTable.h"
 #include "orderbook/QueueDetail.h"
@@ -60,7 +61,8 @@ constexpr int kEdgeLumpGrowth = 100;
 // The outer edge of the view moved outward onto a price the table kept from
 // an earlier view: a small difference is ordinary flow, a large one means
 // the kept queue no longer describes the price and it restarts.
-void BookReappearedEdge(ModuleState& m, _sha_index& level, int p, int q,
+void BookReappearedEdge(ModuleState& m, _sha_index& level,
+                        std::uint16_t* mark, int p, int q,
                         const _sha_packet& kos, const MarketRules& market) {
   const int total = level.total_qty;
   const int d = Sub32(q, total);
@@ -72,13 +74,15 @@ void BookReappearedEdge(ModuleState& m, _sha_index& level, int p, int q,
   if (small) {
     if (d > 0) QueueNew(&level, d, kos.hoga_time);
     if (d < 0) Cancel(m, &level, Neg32(d));
+    RaiseMark(mark, level);
     return;
   }
   ReleaseLinks(level);
-  ZeroLevel(&level);
+  ClearLevel(level, mark);
   if (market.restart_is_lump || d > kEdgeLumpGrowth) level.lump_flag = 1;
   level.price = p;
   QueueNew(&level, q, kos.hoga_time);
+  RaiseMark(mark, level);
 }
 
 }  // namespace
@@ -92,6 +96,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   const int edge = market.levels - 1;
   const int hdr_edge = hdr.hoga[edge].*side.price;
   const int kos_edge = kos->hoga[edge].*side.price;
+  LevelMarks* marks = MarksOf(m);
 
   // Prices of one side sit next to each other in the table, outward from
   // the best one upward for asks and downward for bids.
@@ -112,7 +117,9 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
       if (hdr_edge != 0 && Outward(side, hdr_edge, p)) level->lump_flag = 0;
     }
     _sha_index& L = *level;
-    hint = static_cast<int>(level - m.m_pIndex) - side.hoga_tp;
+    const int slot = static_cast<int>(level - m.m_pIndex);
+    std::uint16_t* mark = MarkAt(marks, slot);
+    hint = slot - side.hoga_tp;
     // Every table operation keeps total_qty equal to the sum of the
     // entries, and a loaded block is made to agree, so the total stands
     // for the sum without touching the queue.
@@ -124,16 +131,18 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
 
     if (L.hoga_tp == SHA_SIDE_NONE) {
       QueueNew(&L, q, kos->hoga_time);
+      RaiseMark(mark, L);
       L.new_qty = q;
     } else if (L.hoga_tp == -side.hoga_tp) {
       // The price crossed to this side: the other side's queue is gone.
-      ZeroLevel(&L);
+      ClearLevel(L, mark);
       L.price = p;
       QueueNew(&L, q, kos->hoga_time);
+      RaiseMark(mark, L);
       L.new_qty = Add32(q, dv);
       L.lump_flag = 0;
     } else if (n == edge && Outward(side, kos_edge, hdr_edge)) {
-      BookReappearedEdge(m, L, p, q, *kos, market);
+      BookReappearedEdge(m, L, mark, p, q, *kos, market);
     } else {
       const bool reached =
           n == 0 && !Outward(side, hdr.hoga[0].*side.price, kos->price);
@@ -151,6 +160,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
       } else if (delta > 0) {
         if (delta < market.record_limit) L.new_qty = delta;
         QueueNew(&L, delta, kos->hoga_time);
+        RaiseMark(mark, L);
       } else if (delta < 0) {
         const int c = Neg32(delta);
         if (c > 0 && c < market.record_limit) L.cancel_qty = c;
@@ -187,10 +197,14 @@ void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   AnalyseSide(m, kos, market, kAskSide, hooks);
   AnalyseSide(m, kos, market, kBidSide, hooks);
   if (m.m_pLast->vol < kos->vol) {
+    // Copied only as far as the entries of either level were written.
+    LevelMarks* marks = MarksOf(m);
     if (const _sha_index* L = LevelOf(m, kos->hoga[0].medo_price))
-      m.m_prvMedo = *L;
+      CopyLevel(m.m_prvMedo, MarkAt(marks, kPrvMedoMark), *L,
+                MarkOfLevel(m, L));
     if (const _sha_index* L = LevelOf(m, kos->hoga[0].mesu_price))
-      m.m_prvMesu = *L;
+      CopyLevel(m.m_prvMesu, MarkAt(marks, kPrvMesuMark), *L,
+                MarkOfLevel(m, L));
   }
   hooks.record_booked(m, kos);
   if (kos != m.m_pLast) *m.m_pLast = *kos;

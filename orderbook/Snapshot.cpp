@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Capacity.h"
+#include "orderbook/LevelMarks.h"
 #include "orderbook/PriceTable.h"
 
 namespace sha::book {
@@ -25,6 +26,7 @@ void CopyBlockIn(ModuleState& m, const _sha_data* block) {
   m.m_code = block->code;
   if (m.m_pData != nullptr) m.m_pData->code = block->code;
   std::memmove(m.m_pIndex, block->index, sizeof(_sha_index) * kLevelCount);
+  RemarkTable(m);
 }
 
 }  // namespace sha::book

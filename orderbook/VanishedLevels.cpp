@@ -4,10 +4,9 @@
 // shown if it still held orders.
 #include "orderbook/VanishedLevels.h"
 
-#include <cstring>
-
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/LevelMarks.h"
 
 namespace sha::book {
 namespace {
@@ -28,12 +27,15 @@ int Locate(ModuleState& m, int price, int hint) {
 // Removes the levels strictly between lo and hi (either may lie just off
 // the table) by closing the gap; their links go without notice, as when a
 // level is zeroed.
-void RemoveBetween(_sha_index* table, int lo, int hi) {
+void RemoveBetween(ModuleState& m, int lo, int hi) {
+  _sha_index* table = m.m_pIndex;
+  LevelMarks* marks = MarksOf(m);
   const int kept = kLevelCount - hi;
-  std::memmove(&table[lo + 1], &table[hi],
-               sizeof(_sha_index) * static_cast<std::size_t>(kept));
-  std::memset(&table[lo + 1 + kept], 0,
-              sizeof(_sha_index) * static_cast<std::size_t>(hi - lo - 1));
+  for (int j = 0; j < kept; ++j)
+    CopyLevel(table[lo + 1 + j], MarkAt(marks, lo + 1 + j), table[hi + j],
+              MarkAt(marks, hi + j));
+  for (int j = lo + 1 + kept; j < kLevelCount; ++j)
+    ClearLevel(table[j], MarkAt(marks, j));
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
     const int lo = pos < prev ? pos : prev;
     const int hi = pos < prev ? prev : pos;
     if (hi - lo > 1) {
-      RemoveBetween(m.m_pIndex, lo, hi);
+      RemoveBetween(m, lo, hi);
       prev = pos == hi ? lo + 1 : pos;
     } else {
       prev = pos;

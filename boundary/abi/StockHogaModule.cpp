@@ -65,7 +65,7 @@ void TStockHogaModule::ClearHogaPrice(_sha_index* level) {
   book::ZeroLevel(level);
 }
 int TStockHogaModule::AddDetail(_sha_index* level, int qty, int time, int) {
-  return book::QueueNew(level, qty, time);
+  return book::QueueNewMarked(*this, level, qty, time);
 }
 int TStockHogaModule::ChegyulDetail(_sha_index* level, int qty) {
   return book::Execute(level, qty);

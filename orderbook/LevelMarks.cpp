@@ -1,0 +1,76 @@
+#include "orderbook/LevelMarks.h"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
+namespace sha::book {
+namespace {
+
+constexpr std::size_t kTrailer =
+    sizeof(_sha_index) - offsetof(_sha_index, detail_cnt);
+
+bool Within(const _sha_index* p, const _sha_index* first, int count) {
+  std::less_equal<const _sha_index*> le;
+  std::less<const _sha_index*> lt;
+  return first != nullptr && le(first, p) && lt(p, first + count);
+}
+
+bool Zero(const _sha_detail& e) {
+  static const _sha_detail kZero{};
+  return std::memcmp(&e, &kZero, sizeof e) == 0;
+}
+
+}  // namespace
+
+LevelMarks* MarksOf(const ModuleState& m) {
+  if (m.m_external || m.m_pData == nullptr ||
+      m.m_pIndex != m.m_pData->index)
+    return nullptr;
+  return &reinterpret_cast<OwnedBlock*>(m.m_pData)->marks;
+}
+
+std::uint16_t* MarkOfLevel(const ModuleState& m, const _sha_index* level) {
+  LevelMarks* marks = MarksOf(m);
+  if (marks == nullptr || level == nullptr) return nullptr;
+  if (Within(level, m.m_pIndex, kLevelCount))
+    return &marks->entries[level - m.m_pIndex];
+  if (level == &m.m_prvMedo) return &marks->entries[kPrvMedoMark];
+  if (level == &m.m_prvMesu) return &marks->entries[kPrvMesuMark];
+  return nullptr;
+}
+
+void CopyLevel(_sha_index& dst, std::uint16_t* dst_mark, const _sha_index& src,
+               const std::uint16_t* src_mark) {
+  const int s = src_mark == nullptr ? kDetailCount : *src_mark;
+  const int d = dst_mark == nullptr ? kDetailCount : *dst_mark;
+  dst.price = src.price;
+  std::memcpy(dst.detail, src.detail,
+              sizeof(_sha_detail) * static_cast<std::size_t>(s));
+  // Past the source's mark its entries are zero.
+  if (d > s)
+    std::memset(&dst.detail[s], 0,
+                sizeof(_sha_detail) * static_cast<std::size_t>(d - s));
+  std::memcpy(&dst.detail_cnt, &src.detail_cnt, kTrailer);
+  if (dst_mark != nullptr) *dst_mark = static_cast<std::uint16_t>(s);
+}
+
+void ClearLevel(_sha_index& level, std::uint16_t* mark) {
+  const int n = mark == nullptr ? kDetailCount : *mark;
+  level.price = 0;
+  std::memset(level.detail, 0, sizeof(_sha_detail) * static_cast<std::size_t>(n));
+  std::memset(&level.detail_cnt, 0, kTrailer);
+  if (mark != nullptr) *mark = 0;
+}
+
+void RemarkTable(ModuleState& m) {
+  LevelMarks* marks = MarksOf(m);
+  if (marks == nullptr) return;
+  for (int j = 0; j < kLevelCount; ++j) {
+    int n = kDetailCount;
+    while (n > 0 && Zero(m.m_pIndex[j].detail[n - 1])) --n;
+    marks->entries[j] = static_cast<std::uint16_t>(n);
+  }
+}
+
+}  // namespace sha::book

@@ -1,0 +1,58 @@
+// How far each level's entries can hold bytes: per level, the furthest
+// entry written since the level was last cleared (a high-water mark). Past
+// it every entry is zero bytes, so moving, copying or clearing a level
+// touches its entries only up to the marks involved, and leaves every byte
+// a host reads (stale entries past detail_cnt included) exactly as a copy
+// of the whole level would.
+//
+// The marks live behind the snapshot block, in the pages a module reserves
+// for it: the block hosts see keeps its layout. A module that works on a
+// block it does not own (a view), or whose table a host pointed elsewhere,
+// has no marks and moves whole levels.
+//
+// Limit: a host that writes entries past a level's mark through a pointer
+// into the live block, behind the library's back, breaks the premise; the
+// exported level operations keep the marks of the module's own levels.
+#pragma once
+
+#include <cstdint>
+
+#include "base/Capacity.h"
+#include "orderbook/ModuleState.h"
+#include "orderbook/OwnedBlock.h"
+#include "sha.h"
+
+namespace sha::book {
+
+// The module's marks, or null when it has none.
+LevelMarks* MarksOf(const ModuleState& m);
+
+// The mark of one of the module's levels (the table's or a best-level
+// copy), or null for any other level or a module without marks.
+std::uint16_t* MarkOfLevel(const ModuleState& m, const _sha_index* level);
+inline std::uint16_t* MarkAt(LevelMarks* marks, int slot) {
+  return marks == nullptr ? nullptr : &marks->entries[slot];
+}
+
+// After an operation that may have written entries up to the level's
+// count.
+inline void RaiseMark(std::uint16_t* mark, const _sha_index& level) {
+  if (mark == nullptr) return;
+  int n = level.detail_cnt;
+  if (n < 0) n = 0;
+  if (n > kDetailCount) n = kDetailCount;
+  if (n > *mark) *mark = static_cast<std::uint16_t>(n);
+}
+
+// dst becomes byte for byte what src is; dst and src are distinct levels.
+// A null mark stands for a level whose entries may all hold bytes.
+void CopyLevel(_sha_index& dst, std::uint16_t* dst_mark, const _sha_index& src,
+               const std::uint16_t* src_mark);
+// The level becomes zero bytes.
+void ClearLevel(_sha_index& level, std::uint16_t* mark);
+
+// Marks found afresh from the table's bytes, after the whole table was
+// written at once (a block loaded).
+void RemarkTable(ModuleState& m);
+
+}  // namespace sha::book
