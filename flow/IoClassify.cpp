@@ -53,11 +53,6 @@ SHA_IO* WatchAt(TzList* list, int i) {
   return static_cast<SHA_IO*>(list->GetItem(i));
 }
 
-void PushFlow(SHA_IO_PRICE* rec, int io_tp, int time, int qty) {
-  SHA_IO_FLOW flow{io_tp, time, qty, 0};
-  PushFront(rec->flow, &rec->flow_cnt, flow);
-}
-
 void PushItem(SHA_IO_LIST* list, int time, int io_tp, int price, int level,
               int qty) {
   SHA_IO_ITEM item{time, io_tp, price, level, qty, 0};
@@ -76,6 +71,46 @@ int LowestFilter(TzList* list) {
 }
 
 bool Reaches(int qty, int lowest) { return qty > 0 && qty >= lowest; }
+
+// A side's records for every watch's io_new and io_cancel, as RecordNew and
+// RecordCancel would push them level by level (the same records in the same
+// order), gathered per list so that each list moves once per side instead
+// of once per record: a busy list is full, and moving it is most of the
+// cost of a watch.
+void RecordSideLists(ModuleState& m, int side, const _sha_packet* kos,
+                     const SideLevels& news, int j_new,
+                     const SideLevels& cancels, int j_cancel, int lowest) {
+  for (int w = 0; w < m.m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m.m_pIoList, w);
+    SHA_IO_ITEM items[2 * kQuoteLevels];
+    int k = 0;
+    for (int a = 0; a < news.count; ++a) {
+      const _sha_index* level = news.at[a].level;
+      if (news.at[a].j == j_new ||
+          !(level->che_qty >= lowest || level->new_qty >= lowest))
+        continue;
+      if (level->che_qty >= io->filter) {
+        const int io_tp = level->che_over == 1 ? ExecutionOverKind(side)
+                                               : ExecutionKind(side);
+        items[k++] = SHA_IO_ITEM{kos->time,    io_tp,          level->price,
+                                 news.at[a].j, level->che_qty, 0};
+      }
+      if (level->new_qty >= io->filter)
+        items[k++] = SHA_IO_ITEM{kos->time,    side,           level->price,
+                                 news.at[a].j, level->new_qty, 0};
+    }
+    PushFrontMany(io->io_new.io_item, &io->io_new.item_cnt, items, k);
+    k = 0;
+    for (int b = 0; b < cancels.count; ++b) {
+      const _sha_index* level = cancels.at[b].level;
+      if (cancels.at[b].j == j_cancel || level->cancel_qty < lowest) continue;
+      if (level->cancel_qty >= io->filter)
+        items[k++] = SHA_IO_ITEM{kos->time,       side, level->price,
+                                 cancels.at[b].j, level->cancel_qty, 0};
+    }
+    PushFrontMany(io->io_cancel.io_item, &io->io_cancel.item_cnt, items, k);
+  }
+}
 
 }  // namespace
 
@@ -101,14 +136,19 @@ void RecordPacket(ModuleState& m, _sha_packet* kos) {
         SHA_IO_PRICE* rec =
             RecordOf(io, kos, p, static_cast<int>(level - m.m_pIndex));
         if (rec == nullptr) continue;
+        // Pushed together: the record's list moves once.
+        SHA_IO_FLOW flows[3];
+        int k = 0;
         // A trade shows at a price only when it printed there.
         if (level->che_qty >= io->filter && level->che_qty > 0 &&
             kos->price == p)
-          PushFlow(rec, ExecutionKind(side), kos->time, Neg32(level->che_qty));
+          flows[k++] = SHA_IO_FLOW{ExecutionKind(side), kos->time,
+                                   Neg32(level->che_qty), 0};
         if (level->new_qty >= io->filter && level->new_qty > 0)
-          PushFlow(rec, side, kos->time, level->new_qty);
+          flows[k++] = SHA_IO_FLOW{side, kos->time, level->new_qty, 0};
         if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
-          PushFlow(rec, side, kos->time, Neg32(level->cancel_qty));
+          flows[k++] = SHA_IO_FLOW{side, kos->time, Neg32(level->cancel_qty), 0};
+        PushFrontMany(rec->flow, &rec->flow_cnt, flows, k);
       }
     }
 
@@ -128,16 +168,7 @@ void RecordPacket(ModuleState& m, _sha_packet* kos) {
         break;
       }
     }
-    for (int a = 0; a < news.count; ++a) {
-      const _sha_index* level = news.at[a].level;
-      if (news.at[a].j != j_new &&
-          (level->che_qty >= lowest || level->new_qty >= lowest))
-        RecordNew(m, side, kos, news.at[a].level, news.at[a].j);
-    }
-    for (int b = 0; b < cancels.count; ++b)
-      if (cancels.at[b].j != j_cancel &&
-          cancels.at[b].level->cancel_qty >= lowest)
-        RecordCancel(m, side, kos, cancels.at[b].level, cancels.at[b].j);
+    RecordSideLists(m, side, kos, news, j_new, cancels, j_cancel, lowest);
   }
 }
 

@@ -29,6 +29,31 @@ void PushFront(T (&items)[N], int32_t* count, T rec) {
   *count = n;
 }
 
+// recs[0..k) pushed in front one after another, as k calls of PushFront
+// leave the list, byte for byte (seq included), with the list's records
+// moved once instead of k times. recs is read only.
+template <class T, int N>
+void PushFrontMany(T (&items)[N], int32_t* count, const T* recs, int k) {
+  static_assert(N >= 2, "a list of at least two records");
+  if (k <= 0) return;
+  const int n = ClampCount(*count, N);
+  // The first one continues from the record then at the front, or, in an
+  // empty list, from what lies behind the front (zero if never written).
+  const int32_t seq0 = n >= 1 ? items[0].seq : items[1].seq;
+  const int total = n + k > N ? N : n + k;
+  if (total > k)
+    std::memmove(&items[k], &items[0],
+                 sizeof(T) * static_cast<size_t>(total - k));
+  // recs[i] lands at k-1-i; those pushed out again by later ones are not
+  // written at all.
+  for (int i = k > N ? k - N : 0; i < k; ++i) {
+    T rec = recs[i];
+    rec.seq = Add32(seq0, i + 1);
+    items[k - 1 - i] = rec;
+  }
+  *count = total;
+}
+
 // A full list refuses the record. The first record ends with the highest
 // seq, the last with 0.
 template <class T, int N>
