@@ -81,6 +81,25 @@ void BM_OneLevelPerPacket(benchmark::State& state) {
   state.counters["estimate"] = static_cast<double>(state.range(1));
 }
 
+// Args as above. Every packet moves the best bid only, where no own order
+// rests (they are all at the ask): a quote that changes nothing at any
+// tracked order's price, what most packets of an instrument are to most of
+// its own orders.
+void BM_QuietPacket(benchmark::State& state) {
+  const int orders = static_cast<int>(state.range(0));
+  Setup(orders, state.range(1) != 0);
+  _sha_hoga_packet a = TrackedQuote(100100, 190);
+  _sha_hoga_packet b = a;
+  b.hoga[0].mesu_qty -= 10;
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+  state.counters["orders"] = orders;
+  state.counters["estimate"] = static_cast<double>(state.range(1));
+}
+
 void BM_GetQueueEstimate(benchmark::State& state) {
   const int orders = static_cast<int>(state.range(0));
   Setup(orders, true);
@@ -97,6 +116,46 @@ void BM_GetQueueEstimate(benchmark::State& state) {
   state.counters["located"] = out.located;
 }
 
+// An own order accepted at the traded instrument and cancelled again (two
+// sha_set_real calls) beside range(0) open orders, five of the instrument
+// and the rest spread over 500 others, the estimate on or off: the
+// estimate follows the orders of the instrument the event changed.
+void BM_OwnOrderEvent(benchmark::State& state) {
+  const int orders = static_cast<int>(state.range(0));
+  sha_set_queue_estimate(state.range(1) != 0 ? 1 : 0);
+  shabench::Setup(orders, true);
+  _sha_hoga_packet q = TrackedQuote(100050, 190);
+  sha_set_hoga(&q);
+  SHA_REAL_INFO e;
+  std::memset(&e, 0, sizeof e);
+  std::memcpy(e.account, kAccount, 11);
+  e.code = kCode;
+  e.price = 5000;
+  e.rcv_time = 100100;
+  int ord_no = 1000000;
+  for (auto _ : state) {
+    std::strcpy(e.gubun, SHA_GUBUN_JUBSU);
+    e.order_gubun = SHA_ORDER_NEW;
+    e.ord_no = ++ord_no;
+    e.org_ord_no = 0;
+    e.order_qty = e.che_remn_qty = 10;
+    sha_set_real(&e);
+    std::strcpy(e.gubun, SHA_GUBUN_HWAKIN);
+    e.order_gubun = SHA_ORDER_CANCEL;
+    e.org_ord_no = ord_no;
+    e.ord_no = ++ord_no;
+    sha_set_real(&e);
+  }
+  state.counters["orders"] = orders;
+  state.counters["estimate"] = static_cast<double>(state.range(1));
+  state.counters["open"] =
+      static_cast<double>(sha::core::OpenList(TheEngine())->Count);
+  sha_set_queue_estimate(1);
+}
+BENCHMARK(BM_OwnOrderEvent)
+    ->ArgsProduct({{10, 1000, 8000}, {0, 1}})
+    ->Unit(benchmark::kNanosecond);
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int on : {0, 1})
     for (int orders : {0, 1, 10, 50}) b->Args({orders, on});
@@ -104,6 +163,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_QuotePacket)->Apply(Sizes)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_OneLevelPerPacket)->Apply(Sizes)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_QuietPacket)->Apply(Sizes)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_GetQueueEstimate)->Arg(10)->Arg(50)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -3,8 +3,9 @@
 namespace sha::est {
 namespace {
 
-void RegistryChanged(void* target, const own::Ledger& l, bool live) {
-  static_cast<Estimator*>(target)->Sync(l, live);
+void RegistryChanged(void* target, const own::Ledger& l, bool live,
+                     Code code) {
+  static_cast<Estimator*>(target)->Sync(l, live, code);
 }
 
 void OrderFilled(void* target, const SHA_MICHE_INFO* rec, int qty) {

@@ -8,6 +8,7 @@
 
 #include "orderbook/LevelAccess.h"
 #include "orderbook/PriceTable.h"
+#include "ownorders/CodeWalk.h"
 #include "ownorders/MicheRegistry.h"
 #include "ownorders/OrderRecords.h"
 #include "ownorders/RemainVolume.h"
@@ -146,49 +147,102 @@ void Estimator::PassCut(const TrackedOrder& t, int64_t qty) {
 // Memory running out part way leaves the maps and lists out of step (an
 // instrument's law listed but not kept): everything learned is dropped
 // instead, and the next sync starts following the open orders afresh.
-void Estimator::Sync(const own::Ledger& l, bool live) {
+void Estimator::Sync(const own::Ledger& l, bool live, Code code) {
   if (!enabled_) return;
   if (scratch_ == nullptr) {
     scratch_ = NewScratch();
     if (scratch_ == nullptr) return;  // no memory: follow nothing yet
   }
   try {
-    SyncOrders(l, live);
+    if (whole_walks_ || code == own::kEveryCode || !SyncCode(l, live, code))
+      SyncOrders(l, live);
   } catch (const std::bad_alloc&) {
     Clear();
   }
 }
 
+void Estimator::SyncRecord(const own::Ledger& l, const SHA_MICHE_INFO* rec,
+                           bool live) {
+  if (rec == nullptr || IsRefusedCode(rec->code) || rec->price <= 0) return;
+  const Key key = KeyOf(rec->account, rec->ord_no);
+  const int64_t remaining = std::max(0, rec->che_remn_qty);
+  auto it = orders_.find(key);
+  if (it != orders_.end()) {
+    TrackedOrder& t = *it->second;
+    if (t.seen) return;  // a second record of the same order
+    t.seen = true;
+    if (remaining < t.own) t.cut = t.own - remaining;
+    t.own = remaining;
+    return;
+  }
+  if (static_cast<int>(orders_.size()) >= kEstimateOrders) return;
+  if (InstrumentFor(l, rec->code) == nullptr) return;
+  auto t = std::make_unique<TrackedOrder>();
+  std::memcpy(t->account, rec->account, kAccountLen);
+  t->ord_no = rec->ord_no;
+  t->code = rec->code;
+  t->price = rec->price;
+  t->own = remaining;
+  t->arrival = ++arrivals_;
+  t->live = live;
+  t->seen = true;
+  if (live) NoteArrival(l, *rec, t.get());
+  orders_.emplace(key, std::move(t));
+}
+
+// The walk of one code gives what the whole walk gives: the orders of the
+// other codes are all seen, uncut, and their lists stay as they were; a
+// quote of their instruments finds its orders' quantities unchanged, so it
+// weighs nothing new whether or not they are marked changed.
+bool Estimator::SyncCode(const own::Ledger& l, bool live, Code code) {
+  code_records_.clear();
+  bool foreign = false;
+  own::ForEachOfCode(l, code, [&](const SHA_MICHE_INFO* rec) {
+    if (rec == nullptr || IsRefusedCode(rec->code) || rec->price <= 0) return;
+    auto it = orders_.find(KeyOf(rec->account, rec->ord_no));
+    if (it != orders_.end() && it->second->code != code) foreign = true;
+    code_records_.push_back(rec);
+  });
+  if (foreign) return false;
+  auto found = instruments_.find(code);
+  TrackedInstrument* in =
+      found == instruments_.end() ? nullptr : found->second.get();
+  if (in != nullptr)
+    for (TrackedOrder* t : in->orders) t->seen = false;
+  for (const SHA_MICHE_INFO* rec : code_records_) SyncRecord(l, rec, live);
+  if (in == nullptr) {
+    found = instruments_.find(code);
+    if (found == instruments_.end()) return true;  // nothing taken up
+    in = found->second.get();
+  }
+  for (TrackedOrder* t : in->orders) {
+    PassCut(*t, t->seen ? t->cut : t->own);
+    t->cut = 0;
+  }
+  for (TrackedOrder* t : in->orders)
+    if (!t->seen) orders_.erase(KeyOf(t->account, t->ord_no));
+  in->orders.clear();
+  in->own_changed = true;
+  for (const SHA_MICHE_INFO* rec : code_records_) {
+    auto it = orders_.find(KeyOf(rec->account, rec->ord_no));
+    if (it != orders_.end() && it->second->seen) {
+      in->orders.push_back(it->second.get());
+      it->second->seen = false;  // listed once, however many records
+    }
+  }
+  for (TrackedOrder* t : in->orders) t->seen = true;
+  std::sort(in->orders.begin(), in->orders.end(),
+            [](const TrackedOrder* a, const TrackedOrder* b) {
+              return a->arrival < b->arrival;
+            });
+  return true;
+}
+
 void Estimator::SyncOrders(const own::Ledger& l, bool live) {
   for (auto& kv : orders_) kv.second->seen = false;
-  for (int i = 0; i < l.open->Count; ++i) {
-    const auto* rec = static_cast<const SHA_MICHE_INFO*>(l.open->GetItem(i));
-    if (rec == nullptr || IsRefusedCode(rec->code) || rec->price <= 0) continue;
-    const Key key = KeyOf(rec->account, rec->ord_no);
-    const int64_t remaining = std::max(0, rec->che_remn_qty);
-    auto it = orders_.find(key);
-    if (it != orders_.end()) {
-      TrackedOrder& t = *it->second;
-      if (t.seen) continue;  // a second record of the same order
-      t.seen = true;
-      if (remaining < t.own) t.cut = t.own - remaining;
-      t.own = remaining;
-      continue;
-    }
-    if (static_cast<int>(orders_.size()) >= kEstimateOrders) continue;
-    if (InstrumentFor(l, rec->code) == nullptr) continue;
-    auto t = std::make_unique<TrackedOrder>();
-    std::memcpy(t->account, rec->account, kAccountLen);
-    t->ord_no = rec->ord_no;
-    t->code = rec->code;
-    t->price = rec->price;
-    t->own = remaining;
-    t->arrival = ++arrivals_;
-    t->live = live;
-    t->seen = true;
-    if (live) NoteArrival(l, *rec, t.get());
-    orders_.emplace(key, std::move(t));
-  }
+  for (int i = 0; i < l.open->Count; ++i)
+    SyncRecord(l, static_cast<const SHA_MICHE_INFO*>(l.open->GetItem(i)),
+               live);
   // Cut orders, and gone ones with what they still held, leave their
   // queues; the own orders queued behind them lose that from ahead,
   // knowingly. All are told before any is freed, as the instruments' lists

@@ -25,6 +25,7 @@
 #include "orderbook/ModuleState.h"
 #include "estimate/CancelLaw.h"
 #include "ownorders/Ledger.h"
+#include "ownorders/OwnOrderHooks.h"
 #include "estimate/QueueShadow.h"
 #include "estimate/SizeBook.h"
 #include "sha.h"
@@ -81,8 +82,10 @@ class Estimator {
   void SetEnabled(const own::Ledger& l, bool on);
 
   // live: the change came from a real-time event, so a new order has just
-  // joined the back of its queue.
-  void Sync(const own::Ledger& l, bool live);
+  // joined the back of its queue. code: the only instrument whose orders
+  // changed, whose orders alone are then followed again; own::kEveryCode
+  // walks the whole registry.
+  void Sync(const own::Ledger& l, bool live, Code code = own::kEveryCode);
   void Fill(const SHA_MICHE_INFO* rec, int qty);
   // `levels` is how many of the header's levels the market shows.
   void AfterQuote(const own::Ledger& l, ModuleState& m, int levels);
@@ -94,6 +97,10 @@ class Estimator {
   // seen in a quote, or the estimate off), -1 for a record too small.
   int Get(const own::Ledger& l, const char* account, int ord_no,
           SHA_QUEUE_ESTIMATE* out) const;
+
+  // For tests: every registry change walks the whole registry, the
+  // reference that the walk of the one code it names must equal.
+  void set_whole_walks(bool on) { whole_walks_ = on; }
 
   // For tests and benchmarks: orders and instruments followed.
   size_t orders() const { return orders_.size(); }
@@ -114,7 +121,14 @@ class Estimator {
   // What the instrument's last quote showed where the order arrived.
   void NoteArrival(const own::Ledger& l, const SHA_MICHE_INFO& rec,
                    TrackedOrder* t) const;
-  void SyncOrders(const own::Ledger& l, bool live);  // may throw bad_alloc
+  // Both may throw bad_alloc. SyncCode is false, having changed nothing,
+  // when a record of the code names an order followed under another code.
+  void SyncOrders(const own::Ledger& l, bool live);
+  bool SyncCode(const own::Ledger& l, bool live, Code code);
+  // A registry record as the walks see it: an order followed (t), taken up
+  // (a new one), or passed over.
+  void SyncRecord(const own::Ledger& l, const SHA_MICHE_INFO* rec,
+                  bool live);
   void Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
              int64_t others);
   // Another own order at t's price, queued ahead of those arriving after
@@ -124,9 +138,11 @@ class Estimator {
   void NoteEvidence(int before, int after);
 
   bool enabled_ = true;
+  bool whole_walks_ = false;
   std::unordered_map<Key, std::unique_ptr<TrackedOrder>, KeyHash> orders_;
   std::unordered_map<int32_t, std::unique_ptr<TrackedInstrument>> instruments_;
   std::vector<CancelLaw*> laws_;
+  std::vector<const SHA_MICHE_INFO*> code_records_;  // scratch of SyncCode
   LawPrior prior_;
   Scratch* scratch_ = nullptr;
   uint64_t arrivals_ = 0;

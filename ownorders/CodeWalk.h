@@ -23,11 +23,12 @@ void ForEachOfCode(const Ledger& l, Code code, F&& f) {
 // Every mutator of the registry ends here, so the index is current before
 // the next quote and tracking allocates nothing; live when a real-time
 // event made the change, so an order new to the registry has just been
-// queued.
-inline void RegistryChanged(const Ledger& l, bool live = false) {
+// queued; code is the only instrument whose orders changed, or kEveryCode.
+inline void RegistryChanged(const Ledger& l, bool live = false,
+                            Code code = kEveryCode) {
   l.by_code->Sync(*l.open);
   if (l.hooks.target != nullptr)
-    l.hooks.registry_changed(l.hooks.target, l, live);
+    l.hooks.registry_changed(l.hooks.target, l, live, code);
 }
 
 }  // namespace sha::own

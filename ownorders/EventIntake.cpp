@@ -69,6 +69,9 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
   const EventTexts texts(e);
   const bool fresh =
       e.order_gubun == SHA_ORDER_NEW || e.order_gubun == SHA_ORDER_NEW2;
+  // The instrument whose orders the event changes: the event's, unless the
+  // order it names was registered under another code.
+  Code changed = e.code;
 
   if (IsGubun(e, text::kGubunJubsu) && fresh) {
     AddOpenOrder(l, event, t);
@@ -80,6 +83,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     const int i = FindNewFill(l, e);
     if (i >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, i);
+      if (rec->code != changed) changed = kEveryCode;
       if (l.hooks.target != nullptr)
         l.hooks.order_filled(l.hooks.target, rec, e.che_qty);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
@@ -97,6 +101,7 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
     const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
       SHA_MICHE_INFO* rec = At(*l.open, at);
+      if (rec->code != changed) changed = kEveryCode;
       PendOwnCancel(l, event);
       rec->che_remn_qty = Sub32(rec->che_remn_qty, e.order_qty);
       const bool whole = rec->che_remn_qty == 0;
@@ -128,11 +133,12 @@ void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event) {
   } else if (IsGubun(e, text::kGubunGeobu) && fresh) {
     const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
     if (at >= 0) {
+      if (At(*l.open, at)->code != changed) changed = kEveryCode;
       PendOwnCancel(l, event);
       ReleaseAt(l, at);
     }
   }
-  RegistryChanged(l, true);
+  RegistryChanged(l, true, changed);
 }
 
 void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
@@ -140,7 +146,7 @@ void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
   if (FindByOrdNo(l, event->account, event->ord_no) != nullptr) return;
   if (event->price == 0) return;
   AppendOpen(l, MakeFromEvent(*event, event->order_qty, time));
-  RegistryChanged(l, true);
+  RegistryChanged(l, true, event->code);
 }
 
 void AddSentOrder(const Ledger& l, SHA_REAL_INFO* event) {
