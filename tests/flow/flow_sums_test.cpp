@@ -25,14 +25,16 @@ struct Book {
   std::vector<int> bids;
 };
 
-// Asks from 200 up, bids from 100 down, one entry per level.
+// Asks from 200 up, bids from 100 down, one entry per level. The table
+// runs from the highest price down, as the library keeps it, so the
+// sanitizer build's own checks accept the book.
 void Lay(TStockHogaModule* m, const Book& b) {
   int at = 0;
   std::vector<int> ask_prices, bid_prices;
-  for (size_t i = 0; i < b.asks.size(); ++i) {
+  for (size_t i = b.asks.size(); i-- > 0;)
     PutLevel(m, at++, 200 + static_cast<int>(i), 1, {b.asks[i]});
+  for (size_t i = 0; i < b.asks.size(); ++i)
     ask_prices.push_back(200 + static_cast<int>(i));
-  }
   for (size_t i = 0; i < b.bids.size(); ++i) {
     PutLevel(m, at++, 100 - static_cast<int>(i), -1, {b.bids[i]});
     bid_prices.push_back(100 - static_cast<int>(i));
