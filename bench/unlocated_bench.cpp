@@ -2,7 +2,12 @@
 // of one instrument: what one list of n of them costs per order, and what
 // a quote of that instrument costs beside them. A list of 64,000 (the
 // registry's capacity) should cost each order no more than twice what a
-// list of 1,000 does:
+// list of 1,000 does. A quote visits only the orders at the prices its
+// table holds (scoped 1), against every order of its code (scoped 0, as
+// before), so with the orders out of the book it costs the same beside
+// 64,000 of them as beside none. The queue estimate beside the queue
+// (estimate 1) still looks at every order it follows; with it off
+// (estimate 0) the figure is the quote and its tracking alone:
 //
 //   unlocated_bench --benchmark_repetitions=3
 //                   --benchmark_report_aggregates_only=true
@@ -14,6 +19,7 @@
 #include "bench/OwnOrderBook.h"
 #include "bench/RatioMain.h"
 #include "engine/ShaEngine.h"
+#include "estimate/QueueEstimate.h"
 #include "sha.h"
 
 namespace {
@@ -58,6 +64,10 @@ void BM_ListOfUnlocated(benchmark::State& state) {
 void BM_QuoteBesideUnlocated(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   shabench::Setup(0, true);
+  TShaEngine& engine = TheEngine();
+  sha::core::OpenByCode(engine).Scope().SetEnabled(state.range(1) != 0);
+  sha::core::Estimate(engine).SetEnabled(sha::LedgerOf(engine),
+                                         state.range(2) != 0);
   std::vector<SHA_MICHE_INFO> list = Unlocated(n);
   if (n > 0) sha_set_miche(kAccount, n, list.data());
   _sha_hoga_packet a = TrackedQuote(100100, 200);
@@ -67,7 +77,11 @@ void BM_QuoteBesideUnlocated(benchmark::State& state) {
     sha_set_hoga(flip ? &a : &b);
     flip = !flip;
   }
+  sha::core::OpenByCode(engine).Scope().SetEnabled(true);
+  sha::core::Estimate(engine).SetEnabled(sha::LedgerOf(engine), true);
   state.counters["orders"] = n;
+  state.counters["scoped"] = static_cast<double>(state.range(1));
+  state.counters["estimate"] = static_cast<double>(state.range(2));
 }
 
 BENCHMARK(BM_ListOfUnlocated)
@@ -76,9 +90,7 @@ BENCHMARK(BM_ListOfUnlocated)
     ->Arg(64000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuoteBesideUnlocated)
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(64000)
+    ->ArgsProduct({{0, 1000, 64000}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -86,5 +98,15 @@ BENCHMARK(BM_QuoteBesideUnlocated)
 int main(int argc, char** argv) {
   return shabench::RunWithRatios(
       argc, argv,
-      {{"BM_QuoteBesideUnlocated/64000", "BM_QuoteBesideUnlocated/0", 0}});
+      {{"BM_QuoteBesideUnlocated/64000/0/1", "BM_QuoteBesideUnlocated/0/0/1",
+        0},
+       {"BM_QuoteBesideUnlocated/64000/1/1", "BM_QuoteBesideUnlocated/0/1/1",
+        0},
+       {"BM_QuoteBesideUnlocated/64000/0/1",
+        "BM_QuoteBesideUnlocated/64000/1/1", 0},
+       {"BM_QuoteBesideUnlocated/1000/1/0", "BM_QuoteBesideUnlocated/0/1/0", 0},
+       {"BM_QuoteBesideUnlocated/64000/1/0", "BM_QuoteBesideUnlocated/0/1/0",
+        0},
+       {"BM_QuoteBesideUnlocated/64000/0/0",
+        "BM_QuoteBesideUnlocated/64000/1/0", 0}});
 }

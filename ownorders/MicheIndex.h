@@ -21,6 +21,7 @@
 #include "base/FlatMap.h"
 #include "base/Quantities.h"
 #include "ownorders/CodeGroups.h"
+#include "ownorders/TrackScope.h"
 #include "sha.h"
 
 class TzList;
@@ -88,6 +89,10 @@ class MicheIndex {
   void SetEnabled(bool on) { enabled_ = on; }
   bool Enabled() const { return enabled_; }
 
+  // What the last track of each code saw, so the next visits only the
+  // orders a quote can locate; off with the index.
+  TrackScope& Scope() { return scope_; }
+
  private:
   struct Named {
     SHA_MICHE_INFO* first;  // null when the first one must be looked up
@@ -106,6 +111,7 @@ class MicheIndex {
              const char* account, int no, SHA_MICHE_INFO** first);
 
   CodeGroups groups_;
+  TrackScope scope_;
   ByKey by_ord_no_;
   ByKey by_org_ord_no_;
   unsigned version_ = 0;

@@ -6,6 +6,7 @@
 #include "orderbook/PriceTable.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/QueueSearch.h"
+#include "ownorders/TrackScope.h"
 
 namespace sha::own {
 namespace {
@@ -41,8 +42,7 @@ class StartMemo {
   int count_ = 0;
 };
 
-int StartOf(StartMemo* memo, const _sha_index& level, int t,
-            StartKind* kind) {
+int StartOf(StartMemo* memo, const _sha_index& level, int t, StartKind* kind) {
   return memo != nullptr ? memo->Start(level, t, kind)
                          : StartIndex(level, t, kind);
 }
@@ -63,12 +63,26 @@ void CaptureAt(SHA_MICHE_INFO* record, ModuleState* module, StartMemo* memo);
 }  // namespace
 
 void StampFirstQuote(const Ledger& l, int code, int time) {
-  ForEachOfCode(l, code, [time](SHA_MICHE_INFO* rec) {
+  const auto stamp = [time](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
     if (t != nullptr && rec->che_remn_qty > 0 &&
         t->track_state == SHA_TRACK_UNLINKED && t->seq_time == 0)
       t->seq_time = time;
-  });
+  };
+  // Only orders still without a time can take one: once the code's have
+  // all been looked at, the quote looks at those alone.
+  const TrackScope::Group* group =
+      l.by_code->Enabled() ? l.by_code->Of(code, *l.open) : nullptr;
+  const unsigned version = l.open->Version();
+  const TrackScope::Group* waiting =
+      group != nullptr ? l.by_code->Scope().ToStamp(code, *group, version)
+                       : nullptr;
+  if (waiting != nullptr) {
+    for (SHA_MICHE_INFO* rec : *waiting) stamp(rec);
+  } else {
+    ForEachOfCode(l, code, stamp);
+  }
+  if (group != nullptr) l.by_code->Scope().Stamped(code, *group, version);
   l.accepted_waiting->Stamp(*l.accepted, code, time);
   l.sent_waiting->Stamp(*l.sent, code, time);
 }
@@ -78,8 +92,25 @@ void Track(const Ledger& l, int code) {
   // A module loaded with another code's block holds another instrument's
   // queues: the code's orders are not located there.
   if (module == nullptr || module->m_code != code) return;
+  // The orders a quote can locate, when the last track saw the rest; with
+  // the debug log on every order is visited, for the line each one left
+  // unlocated writes.
+  const TrackScope::Group* group =
+      l.by_code->Enabled() ? l.by_code->Of(code, *l.open) : nullptr;
+  const unsigned version = l.open->Version();
+  const TrackScope::Group* scope =
+      group != nullptr && !*l.debug
+          ? l.by_code->Scope().Visit(code, *group, version, *module)
+          : nullptr;
+  const auto each = [&](auto&& f) {
+    if (scope == nullptr) {
+      ForEachOfCode(l, code, f);
+      return;
+    }
+    for (SHA_MICHE_INFO* rec : *scope) f(rec);
+  };
   StartMemo memo;
-  ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
+  each([&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
     if (t == nullptr) return;
     if (t->track_state == SHA_TRACK_UNLINKED && t->seq_time != 0) {
@@ -92,18 +123,22 @@ void Track(const Ledger& l, int code) {
     t->pos_kind = SHA_POS_NONE;
     PresumeAt(l, rec, module, &memo);
   });
-  ForEachOfCode(l, code, [&](SHA_MICHE_INFO* rec) {
+  each([&](SHA_MICHE_INFO* rec) {
     SHA_TRACE_INFO* t = link::Trace(rec);
     if (t != nullptr && t->pos_kind == SHA_POS_PRESUMED)
       CaptureAt(rec, module, &memo);
   });
+  if (group != nullptr)
+    l.by_code->Scope().Tracked(code, *group, version, *module);
 }
 
 void Presume(const Ledger& l, SHA_MICHE_INFO* record, ModuleState* module) {
+  TrackScope::OutsideTrack();
   PresumeAt(l, record, module, nullptr);
 }
 
 void Capture(SHA_MICHE_INFO* record, ModuleState* module) {
+  TrackScope::OutsideTrack();
   CaptureAt(record, module, nullptr);
 }
 
@@ -178,6 +213,7 @@ void Unlocate(const Ledger& l, SHA_MICHE_INFO* record) {
 }
 
 void MarkUnlocated(const Ledger& l, int code) {
+  TrackScope::OutsideTrack();
   for (int i = l.open->Count - 1; i >= 0; --i) {
     auto* rec = static_cast<SHA_MICHE_INFO*>(l.open->GetItem(i));
     if (rec == nullptr || rec->code != code) continue;

@@ -1,7 +1,8 @@
 // Long random sessions of quotes, trades and own-order events, reloads,
 // clears and snapshot loads: after every step the book and the own-order
 // links must hold, and indexing the registry (by code, by order number)
-// must change nothing.
+// must change nothing; neither may a quote's visiting only the orders at
+// the prices its table holds, beside many orders out of the book.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,14 +25,20 @@ namespace {
 
 class Session {
  public:
-  Session(unsigned seed, bool indexed) : rng_(seed) {
+  // With far, orders come and go at prices out of the book too (a list
+  // of them to start with), and the book drifts across them.
+  Session(unsigned seed, bool indexed, bool scoped = true, bool far = false)
+      : rng_(seed), far_(far) {
     ResetEngine();
     sha::core::OpenByCode(TheEngine()).SetEnabled(indexed);
+    sha::core::OpenByCode(TheEngine()).Scope().SetEnabled(scoped);
     sha_create(kCode, nullptr);
+    if (far_) LoadFar(400);
   }
   ~Session() { ResetEngine(); }
 
-  void Run(int steps) {
+  // Digests after each step, when asked for.
+  void Run(int steps, std::vector<std::string>* digests = nullptr) {
     for (int i = 0; i < steps && !::testing::Test::HasFailure(); ++i) {
       const int r = Pick(100);
       const char* step = "quote";
@@ -79,6 +86,7 @@ class Session {
           << "step " << i << " " << step;
       ASSERT_TRUE(shatest::OwnOrderLinksHold(settled))
           << "step " << i << " " << step;
+      if (digests != nullptr) digests->push_back(step + (": " + Digest()));
     }
   }
 
@@ -90,9 +98,10 @@ class Session {
       auto* rec =
           static_cast<SHA_MICHE_INFO*>(sha::core::OpenList(e)->GetItem(i));
       const SHA_TRACE_INFO* t = TraceOf(rec);
-      s += std::to_string(rec->ord_no) + ":" + std::to_string(t->track_state) +
-           std::to_string(t->pos_kind) + "/" + std::to_string(t->presume_time) +
-           "/" + std::to_string(t->capture_time) + "/" +
+      s += std::to_string(rec->ord_no) + "@" + std::to_string(rec->price) +
+           ":" + std::to_string(t->track_state) + std::to_string(t->pos_kind) +
+           "/" + std::to_string(t->presume_time) + "/" +
+           std::to_string(t->capture_time) + "/" +
            std::to_string(rec->che_remn_qty) + " ";
     }
     if (const _sha_data* block = sha_get(kCode))
@@ -115,12 +124,29 @@ class Session {
     if (it == shown_.end()) it = shown_.emplace(price, 50 + Pick(200)).first;
     return it->second;
   }
-  int VisiblePrice() { return Pick(2) ? Ask(Pick(10)) : Bid(Pick(10)); }
+  int VisiblePrice() {
+    if (far_ && Pick(3) == 0) return FarPrice();
+    return Pick(2) ? Ask(Pick(10)) : Bid(Pick(10));
+  }
+  // Beyond the shown levels, or where the book may drift.
+  int FarPrice() {
+    const int k = 10 + Pick(40);
+    return Pick(2) ? Ask(k) : std::max(10, Bid(k));
+  }
+  void LoadFar(int n) {
+    std::vector<SHA_MICHE_INFO> list;
+    for (int i = 0; i < n; ++i)
+      list.push_back(Miche(next_no_++, Pick(4) ? FarPrice() : VisiblePrice(),
+                           10 * (1 + Pick(5)), Tick()));
+    sha_set_miche(kAcctA, static_cast<int>(list.size()), list.data());
+  }
   const char* Account() { return Pick(3) ? kAcctA : kAcctB; }
   int Tick() { return time_ += Pick(3); }
 
   void Quote() {
     if (Pick(10) == 0) bid_ += Pick(2) ? 10 : -10;
+    if (far_ && Pick(8) == 0)
+      bid_ += 10 * (Pick(2) ? 1 + Pick(8) : -1 - Pick(8));
     for (int n = Pick(4); n >= 0; --n) {
       const int p = VisiblePrice();
       shown_[p] = std::max(0, Shown(p) + Pick(100) - 40);
@@ -227,6 +253,7 @@ class Session {
   }
 
   std::mt19937 rng_;
+  bool far_;
   std::map<int, int> shown_;
   int bid_ = 5000;
   int time_ = 90000;
@@ -257,6 +284,25 @@ TEST(OwnOrderSoak, IndexingTheRegistryChangesNoOutcome) {
       grouped = s.Digest();
     }
     EXPECT_EQ(walked, grouped) << "seed " << seed;
+  }
+}
+
+// Registry order decides ties, so the outcome is compared after every step,
+// against a session whose quotes visit every order of the code.
+TEST(OwnOrderSoak, VisitingOnlyShownPricesChangesNoStep) {
+  for (unsigned seed = 200; seed < 206; ++seed) {
+    std::vector<std::string> every, scoped;
+    {
+      Session s(seed, true, false, true);
+      s.Run(600, &every);
+    }
+    {
+      Session s(seed, true, true, true);
+      s.Run(600, &scoped);
+    }
+    ASSERT_EQ(every.size(), scoped.size()) << "seed " << seed;
+    for (std::size_t i = 0; i < every.size(); ++i)
+      ASSERT_EQ(every[i], scoped[i]) << "seed " << seed << " step " << i;
   }
 }
 

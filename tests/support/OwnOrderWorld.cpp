@@ -16,6 +16,7 @@ void ResetEngine() {
   e.ClearList(sha::core::OpenList(e));
   sha::core::OpenByCode(e).Rebuild(*sha::core::OpenList(e));
   sha::core::OpenByCode(e).SetEnabled(true);
+  sha::core::OpenByCode(e).Scope().SetEnabled(true);
   sha::core::OpenListLoaded(e) = 0;
   sha::core::DebugSwitch(e) = false;
   // The queue estimate starts over too, switched on as a fresh engine has it.
