@@ -100,7 +100,8 @@ class Session {
       const SHA_TRACE_INFO* t = TraceOf(rec);
       s += std::to_string(rec->ord_no) + "@" + std::to_string(rec->price) +
            ":" + std::to_string(t->track_state) + std::to_string(t->pos_kind) +
-           "/" + std::to_string(t->presume_time) + "/" +
+           "/" + std::to_string(t->seq_time) + "/" +
+           std::to_string(t->presume_time) + "/" +
            std::to_string(t->capture_time) + "/" +
            std::to_string(rec->che_remn_qty) + " ";
     }
@@ -136,8 +137,9 @@ class Session {
   void LoadFar(int n) {
     std::vector<SHA_MICHE_INFO> list;
     for (int i = 0; i < n; ++i)
+      // Some without a time: each takes the first quote's once unlocated.
       list.push_back(Miche(next_no_++, Pick(4) ? FarPrice() : VisiblePrice(),
-                           10 * (1 + Pick(5)), Tick()));
+                           10 * (1 + Pick(5)), Pick(5) ? Tick() : 0));
     sha_set_miche(kAcctA, static_cast<int>(list.size()), list.data());
   }
   const char* Account() { return Pick(3) ? kAcctA : kAcctB; }
