@@ -1,6 +1,7 @@
 // The binary capture reader on any bytes: it stops at the first fault
 // without reading past the input, and whatever it accepts converts to text
 // and back to the very same bytes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,13 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     shafuzz::Fail("result and error disagree", reader.error());
   if (!clean) return 0;
 
+  // A recording cut off while it ran ends at a record of kind 0, and what
+  // follows is room it had taken: only the bytes before it come back.
+  const std::vector<std::uint8_t> read(
+      input.begin(),
+      input.begin() + static_cast<std::ptrdiff_t>(
+                          reader.cut_off() ? reader.offset() : input.size()));
   std::vector<std::uint8_t> again;
   shacap::Writer writer(&again);
   for (const shacap::Record& r : records) writer.Write(r);
   writer.Finish();
-  if (again != input)
+  if (again != read)
     shafuzz::Fail("rewritten capture differs", std::to_string(size));
 
-  shafuzz::RequireTextRoundTrip(input);
+  shafuzz::RequireTextRoundTrip(read);
   return 0;
 }
