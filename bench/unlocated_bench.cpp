@@ -5,9 +5,11 @@
 // list of 1,000 does. A quote visits only the orders at the prices its
 // table holds (scoped 1), against every order of its code (scoped 0, as
 // before), so with the orders out of the book it costs the same beside
-// 64,000 of them as beside none. The queue estimate beside the queue
-// (estimate 1) still looks at every order it follows; with it off
-// (estimate 0) the figure is the quote and its tracking alone:
+// 64,000 of them as beside none. With the queue estimate off (estimate 0)
+// the figure is the quote and its tracking alone. The estimate's own pass
+// over a quote visits only the orders at the prices it or the last quote
+// shows; BM_EstimateBesideUnlocated sets that (whole 0) against its visit
+// of every order it follows (whole 1, as before), the tracking scoped:
 //
 //   unlocated_bench --benchmark_repetitions=3
 //                   --benchmark_report_aggregates_only=true
@@ -84,6 +86,25 @@ void BM_QuoteBesideUnlocated(benchmark::State& state) {
   state.counters["estimate"] = static_cast<double>(state.range(2));
 }
 
+void BM_EstimateBesideUnlocated(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  shabench::Setup(0, true);
+  TShaEngine& engine = TheEngine();
+  sha::core::Estimate(engine).set_whole_walks(state.range(1) != 0);
+  std::vector<SHA_MICHE_INFO> list = Unlocated(n);
+  if (n > 0) sha_set_miche(kAccount, n, list.data());
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, 210);
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+  sha::core::Estimate(engine).set_whole_walks(false);
+  state.counters["orders"] = n;
+  state.counters["whole"] = static_cast<double>(state.range(1));
+}
+
 BENCHMARK(BM_ListOfUnlocated)
     ->Arg(1000)
     ->Arg(16000)
@@ -91,6 +112,9 @@ BENCHMARK(BM_ListOfUnlocated)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuoteBesideUnlocated)
     ->ArgsProduct({{0, 1000, 64000}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EstimateBesideUnlocated)
+    ->ArgsProduct({{0, 1000, 64000}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -108,5 +132,9 @@ int main(int argc, char** argv) {
        {"BM_QuoteBesideUnlocated/64000/1/0", "BM_QuoteBesideUnlocated/0/1/0",
         0},
        {"BM_QuoteBesideUnlocated/64000/0/0",
-        "BM_QuoteBesideUnlocated/64000/1/0", 0}});
+        "BM_QuoteBesideUnlocated/64000/1/0", 0},
+       {"BM_EstimateBesideUnlocated/64000/0", "BM_EstimateBesideUnlocated/0/0",
+        0},
+       {"BM_EstimateBesideUnlocated/64000/1",
+        "BM_EstimateBesideUnlocated/64000/0", 0}});
 }

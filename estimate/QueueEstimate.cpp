@@ -235,7 +235,19 @@ bool Estimator::SyncCode(const own::Ledger& l, bool live, Code code) {
             [](const TrackedOrder* a, const TrackedOrder* b) {
               return a->arrival < b->arrival;
             });
+  IndexByPrice(*in);
   return true;
+}
+
+void Estimator::IndexByPrice(TrackedInstrument& in) {
+  in.by_price = in.orders;
+  std::sort(in.by_price.begin(), in.by_price.end(),
+            [](const TrackedOrder* a, const TrackedOrder* b) {
+              return a->price != b->price ? a->price < b->price
+                                          : a->arrival < b->arrival;
+            });
+  in.visit.clear();
+  in.visit.reserve(in.orders.size());
 }
 
 void Estimator::SyncOrders(const own::Ledger& l, bool live) {
@@ -268,6 +280,7 @@ void Estimator::SyncOrders(const own::Ledger& l, bool live) {
               [](const TrackedOrder* a, const TrackedOrder* b) {
                 return a->arrival < b->arrival;
               });
+    IndexByPrice(*kv.second);
   }
 }
 
@@ -287,7 +300,8 @@ void Estimator::Fill(const SHA_MICHE_INFO* rec, int qty) {
 }
 
 void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
-                      int64_t others) {
+                      int64_t others, TrackedOrder* const* peers,
+                      size_t npeers) {
   TrackedInstrument& in = *instruments_[t.code];
   int32_t entries[kDetailCount];
   bool own[kDetailCount];
@@ -346,7 +360,8 @@ void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
   // stands among the rest as its rank says.
   int rank = 0, count = 0;
   int64_t earlier = 0;
-  for (const TrackedOrder* o : in.orders) {
+  for (size_t i = 0; i < npeers; ++i) {
+    const TrackedOrder* o = peers[i];
     if (o->price != t.price || o->live != t.live || o->before != t.before ||
         (o->shadow.placed() && o->placed_at != in.quotes && o != &t))
       continue;
@@ -360,6 +375,34 @@ void Estimator::Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
                        in.sizes.Mean(), rank, std::max(count, 1));
 }
 
+template <typename After>
+void Estimator::QuoteOrder(const own::Ledger& l, ModuleState& m,
+                           TrackedInstrument& in, int levels,
+                           const Context& ctx, TrackedOrder& t,
+                           TrackedOrder* const* peers, size_t npeers,
+                           After after) {
+  const int64_t shown = QuantityShown(*m.m_pLast, levels, t.price);
+  // Unchanged price, own orders and trades: its quote would change
+  // nothing, so most orders of a packet cost a lookup.
+  const bool same = !in.own_changed && shown == t.shown &&
+                    t.shadow.placed() && t.shadow.idle();
+  t.shown = shown;
+  if (shown < 0 && t.shadow.placed()) t.shadow.Blind();
+  if (shown < 0 || same) return;  // out of view: nothing learned
+  const int64_t others = std::max<int64_t>(0, shown - t.own - after());
+  if (!t.shadow.placed())
+    Place(l, m, t, others, peers, npeers);
+  else
+    t.shadow.Quote(others, ctx);
+}
+
+// A quote visits only the orders at the prices it shows or the last one
+// showed, in arrival order as the whole walk does. Any other order was
+// out of view at the last quote and stays so: the whole walk would give it
+// the same "none shown" and blind it again, which it already is (only a
+// placing clears that, and a placing needs its price shown). Its shadow,
+// the instrument's law and its sizes are thus left exactly as the walk of
+// every order leaves them.
 void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
   if (!enabled_ || scratch_ == nullptr) return;
   auto found = instruments_.find(m.m_code);
@@ -373,24 +416,60 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
   const Context ctx{&in.law, &prior_, &in.sizes, scratch_};
   in.levels = levels;
   ++in.quotes;
-  for (size_t i = 0; i < in.orders.size(); ++i) {
-    TrackedOrder& t = *in.orders[i];
-    const int64_t shown = QuantityShown(hdr, levels, t.price);
-    // Unchanged price, own orders and trades: its quote would change
-    // nothing, so most orders of a packet cost a lookup.
-    const bool same = !in.own_changed && shown == t.shown &&
-                      t.shadow.placed() && t.shadow.idle();
-    t.shown = shown;
-    if (shown < 0 && t.shadow.placed()) t.shadow.Blind();
-    if (shown < 0 || same) continue;  // out of view: nothing learned
-    int64_t after = 0;
-    for (size_t j = i + 1; j < in.orders.size(); ++j)
-      if (in.orders[j]->price == t.price) after += in.orders[j]->own;
-    const int64_t others = std::max<int64_t>(0, shown - t.own - after);
-    if (!t.shadow.placed())
-      Place(l, m, t, others);
-    else
-      t.shadow.Quote(others, ctx);
+  // The prices this quote shows and the last one showed, each once.
+  const int n = std::min(std::max(levels, 0), kQuoteLevels);
+  int32_t prices[4 * kQuoteLevels];
+  int np = 0;
+  for (int32_t p : in.last_prices)
+    if (p > 0) prices[np++] = p;
+  std::fill(std::begin(in.last_prices), std::end(in.last_prices), 0);
+  for (int k = 0; k < n; ++k) {
+    in.last_prices[2 * k] = hdr.hoga[k].medo_price;
+    in.last_prices[2 * k + 1] = hdr.hoga[k].mesu_price;
+    if (hdr.hoga[k].medo_price > 0) prices[np++] = hdr.hoga[k].medo_price;
+    if (hdr.hoga[k].mesu_price > 0) prices[np++] = hdr.hoga[k].mesu_price;
+  }
+  std::sort(prices, prices + np);
+  np = static_cast<int>(std::unique(prices, prices + np) - prices);
+  if (whole_walks_) {
+    for (size_t i = 0; i < in.orders.size(); ++i)
+      QuoteOrder(l, m, in, levels, ctx, *in.orders[i], in.orders.data(),
+                 in.orders.size(), [&] {
+                   int64_t after = 0;
+                   for (size_t j = i + 1; j < in.orders.size(); ++j)
+                     if (in.orders[j]->price == in.orders[i]->price)
+                       after += in.orders[j]->own;
+                   return after;
+                 });
+  } else {
+    const auto by_price = [](const TrackedOrder* o, int32_t p) {
+      return o->price < p;
+    };
+    in.visit.clear();
+    auto from = in.by_price.begin();
+    for (int k = 0; k < np; ++k) {
+      from = std::lower_bound(from, in.by_price.end(), prices[k], by_price);
+      for (; from != in.by_price.end() && (*from)->price == prices[k]; ++from)
+        in.visit.push_back(*from);
+    }
+    std::sort(in.visit.begin(), in.visit.end(),
+              [](const TrackedOrder* a, const TrackedOrder* b) {
+                return a->arrival < b->arrival;
+              });
+    for (TrackedOrder* t : in.visit) {
+      // Its price's own orders, by arrival: those after it follow it here.
+      auto first = std::lower_bound(in.by_price.begin(), in.by_price.end(),
+                                    t->price, by_price);
+      auto last = first;
+      while (last != in.by_price.end() && (*last)->price == t->price) ++last;
+      QuoteOrder(l, m, in, levels, ctx, *t, &*first,
+                 static_cast<size_t>(last - first), [&] {
+                   int64_t after = 0;
+                   for (auto it = first; it != last; ++it)
+                     if ((*it)->arrival > t->arrival) after += (*it)->own;
+                   return after;
+                 });
+    }
   }
   in.own_changed = false;
   NoteEvidence(before, in.law.evidence());

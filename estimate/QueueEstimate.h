@@ -67,6 +67,13 @@ struct TrackedInstrument {
   // gone): every order's share of its price is worked out again.
   bool own_changed = true;
   std::vector<TrackedOrder*> orders;  // by arrival; rebuilt by Sync
+  // The same orders by price, then arrival; rebuilt with `orders`.
+  std::vector<TrackedOrder*> by_price;
+  // Scratch of AfterQuote, as large as `orders`, so a quote allocates not.
+  std::vector<TrackedOrder*> visit;
+  // The prices the last quote showed within its levels (0 for none): the
+  // orders whose quantity shown may go from there to none.
+  int32_t last_prices[2 * kQuoteLevels] = {};
 };
 
 class Estimator {
@@ -98,8 +105,10 @@ class Estimator {
   int Get(const own::Ledger& l, const char* account, int ord_no,
           SHA_QUEUE_ESTIMATE* out) const;
 
-  // For tests: every registry change walks the whole registry, the
-  // reference that the walk of the one code it names must equal.
+  // For tests: every registry change walks the whole registry, and every
+  // quote every order of its instrument: the reference that the walk of
+  // the one code a change names, and the quote's visit of the orders at
+  // the prices it or the last one shows, must equal.
   void set_whole_walks(bool on) { whole_walks_ = on; }
 
   // For tests and benchmarks: orders and instruments followed.
@@ -130,7 +139,16 @@ class Estimator {
   void SyncRecord(const own::Ledger& l, const SHA_MICHE_INFO* rec,
                   bool live);
   void Place(const own::Ledger& l, ModuleState& m, TrackedOrder& t,
-             int64_t others);
+             int64_t others, TrackedOrder* const* peers, size_t npeers);
+  // What a quote does for one order; `after` gives what own orders of its
+  // price arriving later hold, asked only when the order weighs the quote.
+  template <typename After>
+  void QuoteOrder(const own::Ledger& l, ModuleState& m, TrackedInstrument& in,
+                  int levels, const Context& ctx, TrackedOrder& t,
+                  TrackedOrder* const* peers, size_t npeers, After after);
+  // Sorts the instrument's orders by price once they are rebuilt; may
+  // throw bad_alloc.
+  static void IndexByPrice(TrackedInstrument& in);
   // Another own order at t's price, queued ahead of those arriving after
   // it, lost qty by its own cut or cancellation.
   void PassCut(const TrackedOrder& t, int64_t qty);
