@@ -20,6 +20,10 @@ namespace {
 // observations (first executions) across the market.
 constexpr int kRefitEvery = 64;
 
+// An instrument with fewer orders than this has a quote walk them all: the
+// lookups of the visit by price cost more than the walk saves.
+constexpr size_t kVisitByPriceFrom = 64;
+
 // An instrument whose size book holds fewer orders than this learns the
 // sizes of the queue an order is placed in.
 constexpr double kSeedSizes = 20;
@@ -416,7 +420,7 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
   const Context ctx{&in.law, &prior_, &in.sizes, scratch_};
   in.levels = levels;
   ++in.quotes;
-  // The prices this quote shows and the last one showed, each once.
+  // The prices this quote shows and the last one showed.
   const int n = std::min(std::max(levels, 0), kQuoteLevels);
   int32_t prices[4 * kQuoteLevels];
   int np = 0;
@@ -429,9 +433,7 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
     if (hdr.hoga[k].medo_price > 0) prices[np++] = hdr.hoga[k].medo_price;
     if (hdr.hoga[k].mesu_price > 0) prices[np++] = hdr.hoga[k].mesu_price;
   }
-  std::sort(prices, prices + np);
-  np = static_cast<int>(std::unique(prices, prices + np) - prices);
-  if (whole_walks_) {
+  if (whole_walks_ || in.orders.size() < kVisitByPriceFrom) {
     for (size_t i = 0; i < in.orders.size(); ++i)
       QuoteOrder(l, m, in, levels, ctx, *in.orders[i], in.orders.data(),
                  in.orders.size(), [&] {
@@ -442,6 +444,8 @@ void Estimator::AfterQuote(const own::Ledger& l, ModuleState& m, int levels) {
                    return after;
                  });
   } else {
+    std::sort(prices, prices + np);
+    np = static_cast<int>(std::unique(prices, prices + np) - prices);
     const auto by_price = [](const TrackedOrder* o, int32_t p) {
       return o->price < p;
     };
