@@ -3,19 +3,16 @@
 // cancellations.
 #pragma once
 
-#include "base/Quantities.h"
 #include "ownorders/Ledger.h"
 #include "sha.h"
 
 namespace sha::own {
 
 // One real-time event (accepted, executed, amend or cancel confirmed,
-// rejected); a code at or below the floor, or a null event, changes nothing.
+// rejected), handed by its kind to the registry's operation for it
+// (MicheRegistry.h); a code at or below the floor, or a null event, changes
+// nothing.
 void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event);
-
-// An accepted order joins the registry, first seen at time; a number
-// already there or a price of 0 is not added.
-void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, Hhmmss time);
 
 // An order as sent, and its acceptance, which takes the oldest sent order
 // and its first quote time and clears the order's pending own
@@ -28,10 +25,8 @@ void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event);
 // quote time they held, or 0.
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event);
 
-// The pending own cancellation of the order an amendment or cancellation
-// names (org_ord_no), with its tracked queue times, handed to its module;
-// and its withdrawal.
-void PendOwnCancel(const Ledger& l, SHA_REAL_INFO* event);
+// The withdrawal of the pending own cancellation an acceptance answers
+// (its pending is MicheRegistry.h's PendOwnCancel).
 void WithdrawOwnCancel(const Ledger& l, SHA_REAL_INFO* event);
 
 }  // namespace sha::own

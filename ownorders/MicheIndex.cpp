@@ -4,7 +4,7 @@
 #include <new>
 
 #include "base/TzList.h"
-#include "ownorders/OrderRecords.h"
+#include "ownorders/Accounts.h"
 
 namespace sha::own {
 

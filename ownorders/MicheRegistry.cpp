@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_set>
@@ -10,10 +11,13 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
+#include "base/Wrap32.h"
+#include "orderbook/CancelInfo.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/PriceTable.h"
 #include "ownorders/CodeWalk.h"
 #include "ownorders/OrderRecords.h"
+#include "ownorders/RegistryOrder.h"
 #include "ownorders/Tracking.h"
 
 namespace sha::own {
@@ -303,15 +307,170 @@ int FindNewFill(const Ledger& l, const SHA_REAL_INFO& e) {
 }
 
 bool AppendOpen(const Ledger& l, SHA_MICHE_INFO* rec) {
-  if (!Append(*l.open, rec)) return false;
-  l.by_code->Appended(*l.open, rec);
-  return true;
+  return AppendIndexed(*l.open, *l.by_code, rec);
 }
 
 void DeleteOpenAt(const Ledger& l, int index) {
   SHA_MICHE_INFO* rec = At(*l.open, index);
   l.open->Delete(index);
   l.by_code->Removed(*l.open, rec);
+}
+
+namespace {
+
+// Whether the registry holds the event's order number (an execution's
+// excepted) or holds it as an original order number: the event was applied
+// already.
+bool AlreadyApplied(const Ledger& l, const SHA_REAL_INFO& e, bool execution) {
+  if (FindByOrdNo(l, e.account, e.ord_no) != nullptr && !execution)
+    return true;
+  return FindByOrgOrdNo(l, e.account, e.ord_no) != nullptr;
+}
+
+// The instrument whose orders an event changes: the event's, unless the
+// order it names was registered under another code.
+Code ChangedCode(const SHA_REAL_INFO& e, const SHA_MICHE_INFO& rec) {
+  return rec.code != e.code ? kEveryCode : e.code;
+}
+
+// Releasing a registry record: slot gone and the index told, then its
+// links cleared, then freed with its trace.
+void ReleaseAt(const Ledger& l, int index) {
+  SHA_MICHE_INFO* rec = At(*l.open, index);
+  DeleteOpenAt(l, index);
+  Unlocate(l, rec);
+  FreeRecord(rec);
+}
+
+}  // namespace
+
+void AcceptOrder(const Ledger& l, SHA_REAL_INFO* event,
+                 const EventTexts& texts) {
+  const SHA_REAL_INFO& e = *event;
+  if (AlreadyApplied(l, e, false)) return;
+  AddOpenOrder(l, event, e.rcv_time);
+  Log(l, text::kRealJubsu, texts.gubun, e.order_gubun, e.code, e.ord_no,
+      e.rcv_time, e.che_remn_qty, e.price, e.order_qty, e.jj_qty,
+      texts.buy_sell_tp);
+  KeepOrdered(*l.open, *l.by_code);
+  RegistryChanged(l, true, e.code);
+}
+
+void FillOrder(const Ledger& l, const SHA_REAL_INFO& e,
+               const EventTexts& texts) {
+  if (AlreadyApplied(l, e, true)) return;
+  Code changed = e.code;
+  const int i = FindNewFill(l, e);
+  if (i >= 0) {
+    SHA_MICHE_INFO* rec = At(*l.open, i);
+    changed = ChangedCode(e, *rec);
+    if (l.hooks.target != nullptr)
+      l.hooks.order_filled(l.hooks.target, rec, e.che_qty);
+    rec->che_remn_qty = Sub32(rec->che_remn_qty, e.che_qty);
+    rec->last_che_time = e.rcv_time;
+    if (rec->che_remn_qty <= 0) {
+      Log(l, text::kRealChegyul, texts.gubun, e.order_gubun, e.code, e.ord_no,
+          e.rcv_time, e.price, e.che_qty, rec->che_remn_qty);
+      ReleaseAt(l, i);
+    }
+  }
+  RegistryChanged(l, true, changed);
+}
+
+void ConfirmChange(const Ledger& l, SHA_REAL_INFO* event, bool amend,
+                   const EventTexts& texts) {
+  const SHA_REAL_INFO& e = *event;
+  if (AlreadyApplied(l, e, false)) return;
+  Code changed = e.code;
+  const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
+  if (at >= 0) {
+    SHA_MICHE_INFO* rec = At(*l.open, at);
+    changed = ChangedCode(e, *rec);
+    PendOwnCancel(l, event);
+    rec->che_remn_qty = Sub32(rec->che_remn_qty, e.order_qty);
+    const bool whole = rec->che_remn_qty == 0;
+    const char* line =
+        amend ? (whole ? text::kRealFullAmend : text::kRealPartAmend)
+              : (whole ? text::kRealFullCancel : text::kRealPartCancel);
+    if (!whole) {
+      // What is left is no longer the quantity that was captured. The
+      // link stays, so the presumed time becomes that of the entry it
+      // names: a reload finds the entry again by it.
+      SHA_TRACE_INFO* tr = link::Trace(rec);
+      if (tr != nullptr && tr->pos_kind == SHA_POS_CAPTURED) {
+        tr->pos_kind = SHA_POS_PRESUMED;
+        if (tr->track_state == SHA_TRACK_LINKED)
+          tr->presume_time = tr->capture_time;
+      }
+    }
+    Log(l, line, texts.gubun, e.order_gubun, rec->code, rec->ord_no,
+        rec->rcv_time, rec->price, e.order_qty, rec->che_remn_qty);
+    if (whole) ReleaseAt(l, at);
+  }
+  if (amend) {
+    // AddOpenOrder without its lookup: the amendment's number was found
+    // absent above, and a release adds no number.
+    if (e.price != 0) {
+      AppendIndexed(*l.open, *l.by_code,
+                    MakeFromEvent(e, e.order_qty, e.rcv_time));
+      RegistryChanged(l, true, e.code);
+    }
+    KeepOrdered(*l.open, *l.by_code);
+    Log(l, text::kRealAmendJubsu, texts.gubun, e.order_gubun, e.code,
+        e.ord_no, e.rcv_time, e.che_remn_qty, e.price, e.order_qty, e.jj_qty,
+        texts.buy_sell_tp);
+  }
+  RegistryChanged(l, true, changed);
+}
+
+void RejectOrder(const Ledger& l, SHA_REAL_INFO* event) {
+  const SHA_REAL_INFO& e = *event;
+  if (AlreadyApplied(l, e, false)) return;
+  Code changed = e.code;
+  const int at = FindLastOrdNo(l, e.account, e.org_ord_no);
+  if (at >= 0) {
+    changed = ChangedCode(e, *At(*l.open, at));
+    PendOwnCancel(l, event);
+    ReleaseAt(l, at);
+  }
+  RegistryChanged(l, true, changed);
+}
+
+void NoteEvent(const Ledger& l, const SHA_REAL_INFO& e) {
+  if (AlreadyApplied(l, e, false)) return;
+  RegistryChanged(l, true, e.code);
+}
+
+void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, int time) {
+  if (event == nullptr) return;
+  if (FindByOrdNo(l, event->account, event->ord_no) != nullptr) return;
+  if (event->price == 0) return;
+  AppendIndexed(*l.open, *l.by_code,
+                MakeFromEvent(*event, event->order_qty, time));
+  RegistryChanged(l, true, event->code);
+}
+
+void PendOwnCancel(const Ledger& l, SHA_REAL_INFO* event) {
+  if (event == nullptr) return;
+  ModuleState* module = ModuleOf(l, event->code);
+  if (module == nullptr) return;
+  SHA_MICHE_INFO* rec = FindByOrdNo(l, event->account, event->org_ord_no);
+  if (rec == nullptr) return;
+  auto* info =
+      static_cast<TLumenCancelInfo*>(std::calloc(1, sizeof(TLumenCancelInfo)));
+  if (info == nullptr) return;
+  info->code = event->code;
+  info->price = rec->price;
+  std::memcpy(info->account, event->account, kAccountLen);
+  info->ord_no = event->org_ord_no;
+  info->order_qty = rec->order_qty;
+  info->req_qty = event->order_qty;
+  if (const SHA_TRACE_INFO* t = link::Trace(rec)) {
+    info->seq_time = t->seq_time;
+    info->presume_time = t->presume_time;
+    info->capture_time = t->capture_time;
+  }
+  book::AddOwnCancel(*module, info);
 }
 
 int ListAccount(const Ledger& l, const char* account, SHA_MICHE_INFO** out) {

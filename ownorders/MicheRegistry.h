@@ -4,6 +4,8 @@
 // changes nothing.
 #pragma once
 
+#include "base/Quantities.h"
+#include "ownorders/EventTexts.h"
 #include "ownorders/Ledger.h"
 #include "sha.h"
 
@@ -14,6 +16,39 @@ namespace sha::own {
 // locates the account's orders that are not yet located.
 void LoadAccount(const Ledger& l, const char* account, int list_cnt,
                  SHA_MICHE_INFO* list);
+
+// What each kind of real-time event does to the registry, complete in
+// itself: an event whose order number the registry already holds (an
+// execution's excepted: every fill names it) or holds as an original order
+// number changes nothing; every other ends in RegistryChanged, live. The
+// intake (EventIntake.h) chooses the operation by the event's kind.
+//
+// An accepted new order joins the registry (AddOpenOrder), which is kept
+// sorted by order number.
+void AcceptOrder(const Ledger& l, SHA_REAL_INFO* event,
+                 const EventTexts& texts);
+// A new fill of an order reduces what is left of it, told first to the
+// hooks; a finished order leaves the registry.
+void FillOrder(const Ledger& l, const SHA_REAL_INFO& e,
+               const EventTexts& texts);
+// A confirmed amendment or cancellation reduces the order it names
+// (org_ord_no), pending its own cancellation at its price; an order left
+// with nothing leaves the registry; an amendment's new order joins it.
+void ConfirmChange(const Ledger& l, SHA_REAL_INFO* event, bool amend,
+                   const EventTexts& texts);
+// A rejected order's original leaves the registry, pending its own
+// cancellation first.
+void RejectOrder(const Ledger& l, SHA_REAL_INFO* event);
+// Any other event only tells the registry's followers.
+void NoteEvent(const Ledger& l, const SHA_REAL_INFO& e);
+
+// An accepted order joins the registry, first seen at time; a number
+// already there or a price of 0 is not added.
+void AddOpenOrder(const Ledger& l, SHA_REAL_INFO* event, Hhmmss time);
+
+// The pending own cancellation of the order an amendment or cancellation
+// names (org_ord_no), with its tracked queue times, handed to its module.
+void PendOwnCancel(const Ledger& l, SHA_REAL_INFO* event);
 
 // The first record of the account with that order number (FindOpen: null
 // for a number <= 0) or with that original order number.

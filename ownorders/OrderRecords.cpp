@@ -5,18 +5,10 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/TzList.h"
+#include "ownorders/MicheIndex.h"
 #include "ownorders/WaitingIndex.h"
 
 namespace sha::own {
-
-bool SameAccount(const char* a, const char* b) {
-  return std::memcmp(a, b, kAccountLen) == 0;
-}
-
-bool OfAccount(const SHA_MICHE_INFO* rec, const char* account) {
-  return rec != nullptr && account != nullptr &&
-         SameAccount(rec->account, account);
-}
 
 void CopyText(char* dst, const char* src, int width) {
   int n = 0;
@@ -77,6 +69,12 @@ bool Append(TzList& list, SHA_MICHE_INFO* rec) {
   if (list.Add(rec) >= 0) return true;
   FreeRecord(rec);
   return false;
+}
+
+bool AppendIndexed(TzList& registry, MicheIndex& index, SHA_MICHE_INFO* rec) {
+  if (!Append(registry, rec)) return false;
+  index.Appended(registry, rec);
+  return true;
 }
 
 bool AppendGivingWay(TzList& list, WaitingIndex& waiting, SHA_MICHE_INFO* rec) {

@@ -1,18 +1,15 @@
 // Making, matching and releasing the engine's own-order records.
 #pragma once
 
+#include "ownorders/Accounts.h"
 #include "sha.h"
 
 class TzList;
 
 namespace sha::own {
 
+class MicheIndex;
 class WaitingIndex;
-
-// A record belongs to an account when its first 11 bytes equal the
-// account's; no terminator is looked for.
-bool SameAccount(const char* a, const char* b);
-bool OfAccount(const SHA_MICHE_INFO* rec, const char* account);
 
 // Copies a text field of `width` bytes, cutting it so the copy is always
 // terminated within the field; nothing beyond `width` is read.
@@ -37,6 +34,10 @@ void FreeRecords(TzList* list);
 
 // Appends to a list, freeing the record when the list is full.
 bool Append(TzList& list, SHA_MICHE_INFO* rec);
+
+// Appends to the open-order registry and tells its index, freeing the
+// record when the registry is full.
+bool AppendIndexed(TzList& registry, MicheIndex& index, SHA_MICHE_INFO* rec);
 
 // Appends to a timing list (sent orders, acceptances), where the newest
 // record matters most: when the list is full its oldest record gives way.
