@@ -1,6 +1,6 @@
 // Debug log switch and state dump.
 #include "base/Export.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StateDump.h"
 #include "sha.h"

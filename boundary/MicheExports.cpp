@@ -2,7 +2,7 @@
 #include "base/Recording.h"
 #include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
-#include "ownorders/MicheRegistry.h"
+#include "ownorders/OpenOrders.h"
 #include "sha.h"
 
 namespace own = sha::own;

@@ -1,7 +1,7 @@
 // Power and size exports. Prices are the visible ones of the module's last
 // analysed packet.
 #include "base/Capacity.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/Power.h"

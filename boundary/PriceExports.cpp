@@ -1,6 +1,6 @@
 // Price-level lookup export.
 #include "base/Capacity.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "orderbook/LevelAccess.h"

@@ -1,9 +1,9 @@
 // Remaining-volume and order-number lookup exports.
 #include "base/Capacity.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
-#include "ownorders/MicheRegistry.h"
+#include "ownorders/OpenOrders.h"
 #include "ownorders/RemainVolume.h"
 #include "sha.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/Capacity.h"
 #include "base/Link.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "flow/IoRealign.h"

@@ -1,5 +1,5 @@
 // The engine's own-order state lent to ownorders/ as a ledger.
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "estimate/EstimateHooks.h"

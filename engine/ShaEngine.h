@@ -5,7 +5,7 @@
 #include "base/Export.h"
 #include "base/Link.h"
 #include "base/TzList.h"
-#include "engine/RegistryIndex.h"
+#include "engine/ModuleIndex.h"
 #include "ownorders/Ledger.h"
 #include "ownorders/MicheIndex.h"
 #include "estimate/QueueEstimate.h"

@@ -8,10 +8,10 @@
 #include "base/Capacity.h"
 #include "base/Link.h"
 #include "base/LogTexts.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
-#include "flow/IoRegistry.h"
+#include "flow/IoWatches.h"
 
 namespace {
 

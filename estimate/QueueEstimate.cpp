@@ -9,7 +9,7 @@
 #include "orderbook/LevelAccess.h"
 #include "orderbook/PriceTable.h"
 #include "ownorders/CodeWalk.h"
-#include "ownorders/MicheRegistry.h"
+#include "ownorders/OpenOrders.h"
 #include "ownorders/OrderRecords.h"
 #include "ownorders/RemainVolume.h"
 

@@ -6,7 +6,7 @@
 #include "flow/BookView.h"
 #include "flow/WholePercent.h"
 #include "flow/IoLists.h"
-#include "flow/IoRegistry.h"
+#include "flow/IoWatches.h"
 #include "flow/IoSlots.h"
 
 namespace sha::flow {

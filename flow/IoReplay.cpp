@@ -3,7 +3,7 @@
 
 #include "base/Wrap32.h"
 #include "flow/IoLists.h"
-#include "flow/IoRegistry.h"
+#include "flow/IoWatches.h"
 #include "flow/IoSlots.h"
 
 namespace sha::flow {

@@ -6,7 +6,7 @@
 #include "base/LogTexts.h"
 #include "orderbook/CancelInfo.h"
 #include "ownorders/EventTexts.h"
-#include "ownorders/MicheRegistry.h"
+#include "ownorders/OpenOrders.h"
 #include "ownorders/OrderRecords.h"
 
 namespace sha::own {

@@ -10,7 +10,7 @@ namespace sha::own {
 
 // One real-time event (accepted, executed, amend or cancel confirmed,
 // rejected), handed by its kind to the registry's operation for it
-// (MicheRegistry.h); a code at or below the floor, or a null event, changes
+// (OpenOrders.h); a code at or below the floor, or a null event, changes
 // nothing.
 void ApplyEvent(const Ledger& l, SHA_REAL_INFO* event);
 
@@ -26,7 +26,7 @@ void AddAcceptance(const Ledger& l, SHA_REAL_INFO* event);
 int MatchAcceptance(const Ledger& l, SHA_REAL_INFO* event);
 
 // The withdrawal of the pending own cancellation an acceptance answers
-// (its pending is MicheRegistry.h's PendOwnCancel).
+// (its pending is OpenOrders.h's PendOwnCancel).
 void WithdrawOwnCancel(const Ledger& l, SHA_REAL_INFO* event);
 
 }  // namespace sha::own

@@ -35,10 +35,10 @@ expect() {
 
 expect FAIL base engine/ShaEngine.h
 expect FAIL base orderbook/ModuleState.h
-expect FAIL orderbook flow/IoRegistry.h
+expect FAIL orderbook flow/IoWatches.h
 expect FAIL orderbook ownorders/Ledger.h
 expect FAIL flow ownorders/Ledger.h
-expect FAIL ownorders flow/IoRegistry.h
+expect FAIL ownorders flow/IoWatches.h
 expect FAIL ownorders estimate/QueueEstimate.h
 expect FAIL ownorders engine/ShaEngine.h
 expect FAIL ownorders ../engine/ShaEngine.h

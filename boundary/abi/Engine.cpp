@@ -8,7 +8,7 @@
 #include "engine/BlockLoad.h"
 #include "engine/CodeConv.h"
 #include "engine/EngineLog.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/PacketDispatch.h"
 #include "engine/ShaEngine.h"
 #include "engine/StateDump.h"
@@ -43,7 +43,7 @@ TShaEngine::~TShaEngine() {
   if (sha::link::Installed() == &m_links) sha::link::Install(nullptr);
 }
 
-// ---- the module registry (engine/ModuleRegistry.cpp) ----
+// ---- the module registry (engine/ModulesAndHandles.cpp) ----
 namespace modules = sha::modules;
 
 TStockHogaModule* TShaEngine::GetSHAModule(int code) {

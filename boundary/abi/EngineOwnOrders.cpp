@@ -3,7 +3,7 @@
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"
 #include "ownorders/EventIntake.h"
-#include "ownorders/MicheRegistry.h"
+#include "ownorders/OpenOrders.h"
 #include "ownorders/OrderRecords.h"
 #include "ownorders/RemainVolume.h"
 #include "ownorders/Tracking.h"

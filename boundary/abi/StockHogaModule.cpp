@@ -8,7 +8,7 @@
 #include "engine/Watches.h"
 #include "flow/IoClassify.h"
 #include "flow/IoRealign.h"
-#include "flow/IoRegistry.h"
+#include "flow/IoWatches.h"
 #include "flow/IoReplay.h"
 #include "flow/IoSlots.h"
 #include "orderbook/CancelInfo.h"

@@ -1,6 +1,6 @@
 // The engine's module registry: every step keeps the lists and their index
 // in step, and a step that runs out of memory leaves both as they were.
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "flow/IoRegistry.h"
+#include "flow/IoWatches.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "base/LogTexts.h"
 #include "base/Recording.h"
 #include "engine/BlockLoad.h"
-#include "engine/ModuleRegistry.h"
+#include "engine/ModulesAndHandles.h"
 #include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
 #include "engine/StockHogaModule.h"

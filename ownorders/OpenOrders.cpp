@@ -1,4 +1,4 @@
-#include "ownorders/MicheRegistry.h"
+#include "ownorders/OpenOrders.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/RegistryIndex.h"
+#include "engine/ModuleIndex.h"
 
 namespace sha {
 
