@@ -15,7 +15,10 @@ SelfCheckPause::~SelfCheckPause() = default;
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/LinkRules.h"
+#include "engine/ModuleRules.h"
 #include "engine/StockHogaModule.h"
+#include "flow/WatchRules.h"
 #include "orderbook/BlockCheck.h"
 
 namespace sha::core {
@@ -23,6 +26,12 @@ namespace {
 
 int g_next = 0;    // the slot of the module checked fully next
 int g_paused = 0;  // live SelfCheckPause objects
+long g_calls = 0;  // calls since the whole engine was last checked
+
+[[noreturn]] void Stop(const char* what, const char* why) {
+  std::fprintf(stderr, "sha: %s breaks a rule: %s\n", what, why);
+  std::abort();
+}
 
 // The analyses keep the lump rule; links past a queue's end are looked for
 // in the full check only, as they cost a walk of every slot.
@@ -36,6 +45,22 @@ void CheckModule(const ModuleState& m, unsigned rules) {
   std::abort();
 }
 
+// The registry and the links span the whole engine: they are checked once
+// every n calls, n the modules, registrations and records the engine
+// holds, so a call pays for about one of those's share, as the tables do.
+void CheckWholeEngine(const TShaEngine& engine) {
+  long held = 1;
+  for (const TzList* list : {ModuleList(engine), PairList(engine),
+                             OpenList(engine), SentList(engine),
+                             AcceptedList(engine)})
+    if (list != nullptr) held += list->Count;
+  if (++g_calls < held) return;
+  g_calls = 0;
+  char why[256];
+  if (!RegistryHolds(engine, why, sizeof why)) Stop("the module registry", why);
+  if (!LinksHold(engine, false, why, sizeof why)) Stop("an own-order link", why);
+}
+
 }  // namespace
 
 bool SelfChecking() { return true; }
@@ -45,12 +70,18 @@ SelfCheckPause::~SelfCheckPause() { --g_paused; }
 void CheckAfterCall(TShaEngine& engine, const ModuleState* changed) {
   if (g_paused > 0) return;
   if (changed != nullptr) CheckModule(*changed, book::kLumpRule);
+  CheckWholeEngine(engine);
   const TzList& modules = *ModuleList(engine);
   if (modules.Count == 0) return;
   if (g_next >= modules.Count) g_next = 0;
   if (const auto* m =
-          static_cast<const TStockHogaModule*>(modules.GetItem(g_next++)))
+          static_cast<const TStockHogaModule*>(modules.GetItem(g_next++))) {
     CheckModule(*m, book::kEveryRule);
+    char why[256];
+    // A host may write a watch's filter (it counts by it from then on).
+    if (!flow::WatchesHold(*m, flow::kWatchLists, why, sizeof why))
+      Stop("a flow watch", why);
+  }
 }
 
 }  // namespace sha::core

@@ -1,10 +1,12 @@
 // The library's checks of its own state, in the sanitizer build only, as
 // asserts: after every call that changes the engine, the module a packet
 // changed is checked at once, and one more module, in turn, with every
-// rule, so with n modules each is checked fully every n calls. Checking
-// every module after every call would make the long sessions (64,000
-// modules) take hours. A broken rule ends the process with the rule
-// named. Elsewhere the checks compile to nothing.
+// rule and its flow watches, so with n modules each is checked fully every
+// n calls; the module registry and the own-order links, which span the
+// engine, once every n calls, n the modules and order records it holds.
+// Checking everything after every call would make the long sessions
+// (64,000 modules) take hours. A broken rule ends the process with the
+// rule named. Elsewhere the checks compile to nothing.
 #pragma once
 
 #include "engine/ShaEngine.h"

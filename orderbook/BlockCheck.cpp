@@ -1,9 +1,8 @@
 #include "orderbook/BlockCheck.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
+#include "base/BrokenRule.h"
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
 
@@ -15,22 +14,6 @@ namespace {
 bool IsZeroBytes(const _sha_index& level) {
   static const _sha_index kZero{};
   return std::memcmp(&level, &kZero, sizeof level) == 0;
-}
-
-bool Broken(char* why, std::size_t size, const char* fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
-#endif
-    ;
-
-bool Broken(char* why, std::size_t size, const char* fmt, ...) {
-  if (why != nullptr && size > 0) {
-    std::va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(why, size, fmt, args);
-    va_end(args);
-  }
-  return false;
 }
 
 // lump_qty is the head's quantity exactly while lump_flag (0 or 1) is set.

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/SelfCheck.h"
 #include "ownorders/OrderRecords.h"
 #include "support/OwnOrderWorld.h"
 #include "support/Packets.h"
@@ -46,6 +47,9 @@ TEST(WaitingForFirstQuote, QuotesStampWhatAWalkOfTheListsWould) {
   for (int code : kCodes) sha_create(code, nullptr);
   std::mt19937 rng(5);
   SHA_MICHE_INFO stray{};
+  // The stray record is no live order: the sanitizer build's own checks of
+  // the lists would stop the test at its next call.
+  const sha::core::SelfCheckPause pause;
   int next_no = 1;
   for (int step = 0; step < 4000 && !HasFailure(); ++step) {
     const int code = kCodes[rng() % 3];
