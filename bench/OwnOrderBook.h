@@ -31,6 +31,21 @@ inline _sha_hoga_packet TrackedQuote(int time, int bump) {
   return p;
 }
 
+// The benchmarks' quote stream: two quotes of the traded instrument taking
+// turns, the second showing `bump_b - 200` more or less at every price. A template
+// on the benchmark's state so this header stays free of the benchmark
+// library, which the instruction counter does not link.
+template <class State>
+void QuotesInTurns(State& state, int bump_b = 210) {
+  _sha_hoga_packet a = TrackedQuote(100100, 200);
+  _sha_hoga_packet b = TrackedQuote(100101, bump_b);
+  bool flip = false;
+  for (auto _ : state) {
+    sha_set_hoga(flip ? &a : &b);
+    flip = !flip;
+  }
+}
+
 // The traded instrument's module, made and built by twenty quotes.
 inline void BuildTrackedBook() {
   sha_create(kTrackedCode, nullptr);

@@ -45,13 +45,7 @@ void Setup(int orders, bool estimate) {
 void BM_QuotePacket(benchmark::State& state) {
   const int orders = static_cast<int>(state.range(0));
   Setup(orders, state.range(1) != 0);
-  _sha_hoga_packet a = TrackedQuote(100100, 200);
-  _sha_hoga_packet b = TrackedQuote(100101, 190);
-  bool flip = false;
-  for (auto _ : state) {
-    sha_set_hoga(flip ? &a : &b);
-    flip = !flip;
-  }
+  shabench::QuotesInTurns(state, 190);
   state.counters["orders"] = orders;
   state.counters["estimate"] = static_cast<double>(state.range(1));
   state.counters["followed"] =

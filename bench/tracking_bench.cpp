@@ -17,19 +17,12 @@ namespace {
 
 using shabench::kAccount;
 using shabench::kTrackedCode;
-using shabench::TrackedQuote;
 using shabench::Setup;
 
 // Two packets taking turns: each adds or cancels 10 at every price.
 void BM_QuotePacket(benchmark::State& state) {
   Setup(static_cast<int>(state.range(0)), state.range(1) != 0);
-  _sha_hoga_packet a = TrackedQuote(100100, 200);
-  _sha_hoga_packet b = TrackedQuote(100101, 210);
-  bool flip = false;
-  for (auto _ : state) {
-    sha_set_hoga(flip ? &a : &b);
-    flip = !flip;
-  }
+  shabench::QuotesInTurns(state);
   // The levels fill up to their 500 entries as the run goes on, so the
   // walks over them are at their longest.
   state.counters["entries_at_best_ask"] =
@@ -89,13 +82,7 @@ void BM_QuoteWithAcceptedOrders(benchmark::State& state) {
     sha_set_order(&e);
     sha_set_jubsu(&e);
   }
-  _sha_hoga_packet a = TrackedQuote(100100, 200);
-  _sha_hoga_packet b = TrackedQuote(100101, 210);
-  bool flip = false;
-  for (auto _ : state) {
-    sha_set_hoga(flip ? &a : &b);
-    flip = !flip;
-  }
+  shabench::QuotesInTurns(state);
   state.counters["accepted"] =
       static_cast<double>(sha::core::AcceptedList(engine)->Count);
   state.counters["waiting"] = waiting;
@@ -137,13 +124,7 @@ void BM_QuoteAfterSent(benchmark::State& state) {
     sha_set_order(&e);
     sha_set_jubsu(&e);
   }
-  _sha_hoga_packet a = TrackedQuote(100100, 200);
-  _sha_hoga_packet b = TrackedQuote(100101, 210);
-  bool flip = false;
-  for (auto _ : state) {
-    sha_set_hoga(flip ? &a : &b);
-    flip = !flip;
-  }
+  shabench::QuotesInTurns(state);
   state.counters["sent"] =
       static_cast<double>(sha::core::SentList(engine)->Count);
   state.counters["accepted"] =

@@ -28,7 +28,6 @@ namespace {
 
 using shabench::kAccount;
 using shabench::kTrackedCode;
-using shabench::TrackedQuote;
 
 // n orders of the traded instrument, every one far below its book.
 std::vector<SHA_MICHE_INFO> Unlocated(int n) {
@@ -72,13 +71,7 @@ void BM_QuoteBesideUnlocated(benchmark::State& state) {
                                          state.range(2) != 0);
   std::vector<SHA_MICHE_INFO> list = Unlocated(n);
   if (n > 0) sha_set_miche(kAccount, n, list.data());
-  _sha_hoga_packet a = TrackedQuote(100100, 200);
-  _sha_hoga_packet b = TrackedQuote(100101, 210);
-  bool flip = false;
-  for (auto _ : state) {
-    sha_set_hoga(flip ? &a : &b);
-    flip = !flip;
-  }
+  shabench::QuotesInTurns(state);
   sha::core::OpenByCode(engine).Scope().SetEnabled(true);
   sha::core::Estimate(engine).SetEnabled(sha::LedgerOf(engine), true);
   state.counters["orders"] = n;
@@ -93,13 +86,7 @@ void BM_EstimateBesideUnlocated(benchmark::State& state) {
   sha::core::Estimate(engine).set_whole_walks(state.range(1) != 0);
   std::vector<SHA_MICHE_INFO> list = Unlocated(n);
   if (n > 0) sha_set_miche(kAccount, n, list.data());
-  _sha_hoga_packet a = TrackedQuote(100100, 200);
-  _sha_hoga_packet b = TrackedQuote(100101, 210);
-  bool flip = false;
-  for (auto _ : state) {
-    sha_set_hoga(flip ? &a : &b);
-    flip = !flip;
-  }
+  shabench::QuotesInTurns(state);
   sha::core::Estimate(engine).set_whole_walks(false);
   state.counters["orders"] = n;
   state.counters["whole"] = static_cast<double>(state.range(1));
