@@ -59,8 +59,11 @@ for t in $targets; do
   if (cd "$work/$t/tmp" &&
       TMPDIR="$work/$t/tmp" "$root/build/fuzz/tests/fuzz/$t" "${args[@]}" \
         "$work/$t/corpus" "$seeds") >"$work/$t/log" 2>&1; then
+    # One process prints its final stats; with workers, the parent prints
+    # a line of totals per job instead, the last of which is the run's.
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)|^#[0-9]+.*DONE' \
       "$work/$t/log" | tail -3 || true
+    [ "$workers" -gt 1 ] && { grep -E '^#[0-9]+: cov:' "$work/$t/log" | tail -1 || true; }
   else
     status=1
     echo "fuzz: $t failed" >&2
