@@ -9,6 +9,11 @@
 // on the same capture: the before and after of a change measured in one
 // run, as ratios.
 //
+// Before each replay the processor is watched for a few seconds with
+// nothing to do (MachineGaps.h): how often the machine takes it away, and
+// so how many of the run's calls such a gap may have landed in. The rarest
+// percentiles are the machine's where that share passes them.
+//
 //   day_latency [--lib PATH]... [--runs N] [--cpu N] [--no-flow]
 //               [--seconds N] [--own-instruments N] [--no-estimate]
 //               [--json]
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "MachineGaps.h"
 #include "formats/CaptureIo.h"
 #include "replay/Replayer.h"
 #include "sim/Simulator.h"
@@ -31,7 +37,14 @@ struct Figures {
   double calls_per_s = 0, packets_per_s = 0;
   double hoga_p50 = 0, hoga_p99 = 0, hoga_p999 = 0, hoga_p9999 = 0;
   double real_p50 = 0;
+  double gaps_per_s = 0;
+  double hit_share = 0;  // of the calls, that a machine gap may land in
 };
+
+// Long enough to see a few hundred gaps on a shared machine; the day's
+// replay takes tens of seconds.
+constexpr double kGapSeconds = 2;
+constexpr uint32_t kGapNs = 10000;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -116,6 +129,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }
+      const shabench::MachineGaps gaps =
+          shabench::MeasureGaps(kGapSeconds, kGapNs);
       shacap::Reader reader(bytes.data(), bytes.size());
       const auto t0 = std::chrono::steady_clock::now();
       replayer.Run(&reader, nullptr, "the simulated day",
@@ -141,11 +156,23 @@ int main(int argc, char** argv) {
           f.real_p50 = r.p50;
         }
       }
+      // A gap lands in a call with the share of the time spent in calls.
+      f.gaps_per_s = gaps.per_second();
+      f.hit_share = lat.calls() > 0 ? gaps.per_second() *
+                                          lat.inside_seconds() /
+                                          static_cast<double>(lat.calls())
+                                    : 0;
       figures[l].push_back(f);
       std::printf("run %d, %s, %s, estimate %s: replay %.0f packets/s\n",
                   run + 1, libs[l].c_str(),
                   flow ? "flow watches" : "no flow watches",
                   estimate ? "on" : "off", f.packets_per_s);
+      std::printf(
+          "machine: %.0f gaps/s of at least %u us (median %.1f us, max "
+          "%.1f us), %.2f%% of the time; one in %.0f calls may hold one\n",
+          gaps.per_second(), kGapNs / 1000, gaps.p50_ns / 1e3,
+          gaps.max_ns / 1e3, 100 * gaps.stolen,
+          f.hit_share > 0 ? 1 / f.hit_share : 0);
       const std::string s = json ? lat.RenderJson() : lat.RenderText();
       std::fwrite(s.data(), 1, s.size(), stdout);
       std::fflush(stdout);
@@ -153,8 +180,9 @@ int main(int argc, char** argv) {
   }
 
   std::printf("medians of %d runs\n", runs);
-  std::printf("%-44s %10s %10s %7s %7s %7s %7s\n", "library", "calls/s",
-              "packets/s", "p99/50", "p999/50", "p9999/50", "real/hg");
+  std::printf("%-44s %10s %10s %7s %7s %7s %7s %8s\n", "library",
+              "calls/s", "packets/s", "p99/50", "p999/50", "p9999/50",
+              "real/hg", "gap-hit");
   for (std::size_t l = 0; l < libs.size(); ++l) {
     auto med = [&](double Figures::*m, double Figures::*d) {
       std::vector<double> v;
@@ -162,13 +190,14 @@ int main(int argc, char** argv) {
         v.push_back(d == nullptr ? f.*m : (f.*d > 0 ? f.*m / f.*d : 0));
       return Median(v);
     };
-    std::printf("%-44s %10.0f %10.0f %7.1f %7.1f %7.1f %7.1f\n",
+    std::printf("%-44s %10.0f %10.0f %7.1f %7.1f %7.1f %7.1f %7.3f%%\n",
                 libs[l].c_str(), med(&Figures::calls_per_s, nullptr),
                 med(&Figures::packets_per_s, nullptr),
                 med(&Figures::hoga_p99, &Figures::hoga_p50),
                 med(&Figures::hoga_p999, &Figures::hoga_p50),
                 med(&Figures::hoga_p9999, &Figures::hoga_p50),
-                med(&Figures::real_p50, &Figures::hoga_p50));
+                med(&Figures::real_p50, &Figures::hoga_p50),
+                100 * med(&Figures::hit_share, nullptr));
   }
   return 0;
 }
