@@ -19,6 +19,10 @@
 
 #include "base/Capacity.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sha::est {
 
 // A tabulated law at x, linear between its kLawTable + 1 points; inline, as
@@ -49,6 +53,47 @@ class LawShapes {
                        (lo0[g] + (lo1[g] - lo0[g]) * lo_frac);
       into[g] += v > 0 ? v * w : 0;
     }
+  }
+  // AddSpan, two shapes at a time where the target has SSE2: each shape
+  // takes the very operations of AddSpan, in the same order.
+  void AddSpanWide(double lo, double hi, double w, double* into) const {
+#if defined(__SSE2__)
+    const float *lo0, *lo1, *hi0, *hi1;
+    double lo_frac, hi_frac;
+    Row(lo, &lo0, &lo1, &lo_frac);
+    Row(hi, &hi0, &hi1, &hi_frac);
+    const __m128d lf = _mm_set1_pd(lo_frac), hf = _mm_set1_pd(hi_frac);
+    const __m128d wide_w = _mm_set1_pd(w), zero = _mm_setzero_pd();
+    int g = 0;
+    for (; g + 4 <= kLawShapes; g += 4) {
+      const __m128 l0 = _mm_loadu_ps(lo0 + g), h0 = _mm_loadu_ps(hi0 + g);
+      const __m128 ld = _mm_sub_ps(_mm_loadu_ps(lo1 + g), l0);
+      const __m128 hd = _mm_sub_ps(_mm_loadu_ps(hi1 + g), h0);
+      for (int half = 0; half < 2; ++half) {
+        // The lower two shapes, then the upper two.
+        const __m128 l0s = half == 0 ? l0 : _mm_movehl_ps(l0, l0);
+        const __m128 h0s = half == 0 ? h0 : _mm_movehl_ps(h0, h0);
+        const __m128 lds = half == 0 ? ld : _mm_movehl_ps(ld, ld);
+        const __m128 hds = half == 0 ? hd : _mm_movehl_ps(hd, hd);
+        const __m128d hv = _mm_add_pd(_mm_cvtps_pd(h0s),
+                                      _mm_mul_pd(_mm_cvtps_pd(hds), hf));
+        const __m128d lv = _mm_add_pd(_mm_cvtps_pd(l0s),
+                                      _mm_mul_pd(_mm_cvtps_pd(lds), lf));
+        const __m128d v = _mm_sub_pd(hv, lv);
+        const __m128d add =
+            _mm_and_pd(_mm_cmpgt_pd(v, zero), _mm_mul_pd(v, wide_w));
+        double* at = into + g + 2 * half;
+        _mm_storeu_pd(at, _mm_add_pd(_mm_loadu_pd(at), add));
+      }
+    }
+    for (; g < kLawShapes; ++g) {
+      const double v = (hi0[g] + (hi1[g] - hi0[g]) * hi_frac) -
+                       (lo0[g] + (lo1[g] - lo0[g]) * lo_frac);
+      into[g] += v > 0 ? v * w : 0;
+    }
+#else
+    AddSpan(lo, hi, w, into);
+#endif
   }
   double Mean(int shape) const { return mean_[shape]; }
   const float* Table(int shape) const { return f_[shape]; }

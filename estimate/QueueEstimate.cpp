@@ -148,6 +148,11 @@ void Estimator::PassCut(const TrackedOrder& t, int64_t qty) {
       x->shadow.OwnAheadCut(qty);
 }
 
+void Estimator::set_reference_weighing(bool on) {
+  reference_weighing_ = on;
+  if (scratch_ != nullptr) SetReferenceWeighing(scratch_, on);
+}
+
 // Memory running out part way leaves the maps and lists out of step (an
 // instrument's law listed but not kept): everything learned is dropped
 // instead, and the next sync starts following the open orders afresh.
@@ -156,6 +161,7 @@ void Estimator::Sync(const own::Ledger& l, bool live, Code code) {
   if (scratch_ == nullptr) {
     scratch_ = NewScratch();
     if (scratch_ == nullptr) return;  // no memory: follow nothing yet
+    SetReferenceWeighing(scratch_, reference_weighing_);
   }
   try {
     if (whole_walks_ || code == own::kEveryCode || !SyncCode(l, live, code))

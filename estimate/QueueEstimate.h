@@ -110,6 +110,9 @@ class Estimator {
   // the one code a change names, and the quote's visit of the orders at
   // the prices it or the last one shows, must equal.
   void set_whole_walks(bool on) { whole_walks_ = on; }
+  // For tests: every cancellation weighed the reference way (see
+  // SetReferenceWeighing), which the shared weighing must equal.
+  void set_reference_weighing(bool on);
 
   // For tests and benchmarks: orders and instruments followed.
   size_t orders() const { return orders_.size(); }
@@ -157,6 +160,7 @@ class Estimator {
 
   bool enabled_ = true;
   bool whole_walks_ = false;
+  bool reference_weighing_ = false;
   std::unordered_map<Key, std::unique_ptr<TrackedOrder>, KeyHash> orders_;
   std::unordered_map<int32_t, std::unique_ptr<TrackedInstrument>> instruments_;
   std::vector<CancelLaw*> laws_;

@@ -46,6 +46,8 @@ constexpr int kRankPoints = 64;
 // A spread of the revealed quantity the cut model cannot explain anyway.
 constexpr double kFillSlack = 0.02;
 constexpr double kGolden = 0.6180339887498949;
+// Slots of the rows' table by particle key.
+constexpr int kRowSlots = 64;
 
 double Frac(double x) { return x - std::floor(x); }
 
@@ -71,6 +73,34 @@ bool SameQueue(const Particle& a, const Particle& b) {
          a.behind_known == b.behind_known && a.lump_behind == b.lump_behind &&
          a.head_taken == b.head_taken &&
          a.lump_behind_orders == b.lump_behind_orders;
+}
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Particles alike to the bit: one's hypotheses are the other's, bit for
+// bit, wherever they stand in the cloud.
+bool SameBits(const Particle& a, const Particle& b) {
+  return a.ahead == b.ahead && a.lump == b.lump &&
+         Bits(a.lump_orders) == Bits(b.lump_orders) &&
+         a.ahead_known == b.ahead_known && a.behind_known == b.behind_known &&
+         a.lump_behind == b.lump_behind && a.head_taken == b.head_taken &&
+         Bits(a.lump_behind_orders) == Bits(b.lump_behind_orders);
+}
+
+// What SameBits compares, folded into one word to pass over most others.
+uint64_t KeyOf(const Particle& x) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t h = static_cast<uint64_t>(x.ahead);
+  h = (h ^ static_cast<uint64_t>(x.lump)) * kMix;
+  h = (h ^ x.ahead_known) * kMix;
+  h = (h ^ x.behind_known) * kMix;
+  h = (h ^ static_cast<uint64_t>(x.lump_behind)) * kMix;
+  h ^= (uint64_t{Bits(x.lump_orders)} << 32) | Bits(x.lump_behind_orders);
+  return (h ^ static_cast<uint32_t>(x.head_taken)) * kMix;
 }
 
 uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; }
@@ -175,16 +205,27 @@ void TakeFromLump(int64_t* lump, float* orders, int64_t qty, bool whole) {
 
 }  // namespace
 
+// A row holds the hypotheses of one queue, shared by equal particles.
 struct Scratch {
   Hyp hyp[kShadowParticles][kMaxHyp];
   double weight[kShadowParticles][kMaxHyp];
   int count[kShadowParticles];
   double total[kShadowParticles];
+  int row[kShadowParticles];  // particle i weighs with row[i]
+  // Of each row written so far: its particle's key and the index of the
+  // particle (the first that weighs with it).
+  uint64_t key[kShadowParticles];
+  int first[kShadowParticles];
+  uint8_t slot[kRowSlots];  // rows by key, each 1 + its index (0 free)
   Particle before[kShadowParticles];
+  bool reference = false;
 };
+static_assert(kRowSlots > kShadowParticles && kRowSlots == 64,
+              "a free slot always left; a key's top six bits index it");
 
 Scratch* NewScratch() { return new (std::nothrow) Scratch(); }
 void FreeScratch(Scratch* s) { delete s; }
+void SetReferenceWeighing(Scratch* s, bool on) { s->reference = on; }
 
 void QueueShadow::Start(int64_t others) {
   placed_ = true;
@@ -567,23 +608,70 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     s.total[i] = t;
   };
 
-  // Resampling leaves runs of equal particles: one of a run weighs the
-  // decrease for all (the sums below take the same terms in the same
-  // order either way).
+  // The shares the first weighed particle's hypotheses give each shape.
+  auto share = [&](const Hyp* h, int k) {
+    double ta[kLawShapes], ev[kLawShapes];
+    for (int g = 0; g < kLawShapes; ++g) ev[g] = ta[g] = 0;
+    // Hypotheses of one weight on one side whose positions adjoin (the
+    // orders of a size, rank by rank) are weighed as one span, so reading
+    // each shape costs two lookups per span, not per order. Hypotheses
+    // over the same positions are weighed together, and adjoining spans
+    // of one weight as one.
+    for (int q = 0; q < k;) {
+      int e = q + 1;
+      double size = h[q].size;
+      while (e < k && h[e].lo == h[q].lo && h[e].hi == h[q].hi &&
+             IsAhead(h[e].kind) == IsAhead(h[q].kind))
+        size += h[e++].size;
+      while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
+             size == h[q].size && IsAhead(h[e].kind) == IsAhead(h[q].kind))
+        ++e;
+      double* into = IsAhead(h[q].kind) ? ta : ev;
+      if (s.reference) shapes.AddSpan(h[q].lo, h[e - 1].hi, size, into);
+      else shapes.AddSpanWide(h[q].lo, h[e - 1].hi, size, into);
+      q = e;
+    }
+    for (int g = 0; g < kLawShapes; ++g) {
+      const double total = ev[g] + ta[g];
+      ev_share[g] = total > 0 ? ta[g] / total : 0;
+    }
+    have_share = true;
+  };
+
+  // Resampling leaves runs of equal particles, and the trades' corrections
+  // others alike further apart: one of them weighs the decrease for all
+  // (the sums below take the same terms in the same order either way). The
+  // reference weighs every particle outside a run for itself.
+  int rows = 0;
+  for (uint8_t& e : s.slot) e = 0;
   for (int i = 0; i < kShadowParticles; ++i) {
     const Particle& x = p_[i];
+    int r = -1;
     if (i > 0 && SameQueue(x, p_[i - 1])) {
-      s.count[i] = s.count[i - 1];
-      std::memcpy(s.hyp[i], s.hyp[i - 1], sizeof(Hyp) * s.count[i]);
-      std::memcpy(s.weight[i], s.weight[i - 1], sizeof(double) * s.count[i]);
-      s.total[i] = s.total[i - 1];
-    } else {
-      build(x, i);
+      r = s.row[i - 1];
+    } else if (!s.reference) {
+      // Open addressing over rows + 1 (0 a free slot).
+      const uint64_t key = KeyOf(x);
+      unsigned at = static_cast<unsigned>(key >> 58);
+      for (; s.slot[at] != 0; at = (at + 1) % kRowSlots) {
+        const int j = s.slot[at] - 1;
+        if (s.key[j] == key && SameBits(x, p_[s.first[j]])) {
+          r = j;
+          break;
+        }
+      }
+      if (r < 0) {
+        s.slot[at] = static_cast<uint8_t>(rows + 1);
+        s.key[rows] = key;
+        s.first[rows] = i;
+      }
     }
-    const int k = s.count[i];
-    const Hyp* h = s.hyp[i];
-    const double* w = s.weight[i];
-    const double t = s.total[i];
+    if (r < 0) build(x, r = rows++);
+    s.row[i] = r;
+    const int k = s.count[r];
+    const Hyp* h = s.hyp[r];
+    const double* w = s.weight[r];
+    const double t = s.total[r];
     all += t;
     if (!(t > 0)) continue;
     double part = 0;
@@ -619,30 +707,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
     weighed += 1;
     if (!shared) {
       shared = true;
-      double ta[kLawShapes], ev[kLawShapes];
-      for (int g = 0; g < kLawShapes; ++g) ev[g] = ta[g] = 0;
-      // Hypotheses of one weight on one side whose positions adjoin (the
-      // orders of a size, rank by rank) are weighed as one span, so
-      // reading each shape costs two lookups per span, not per order.
-      // Hypotheses over the same positions are weighed together, and
-      // adjoining spans of one weight as one.
-      for (int q = 0; q < k;) {
-        int e = q + 1;
-        double size = h[q].size;
-        while (e < k && h[e].lo == h[q].lo && h[e].hi == h[q].hi &&
-               IsAhead(h[e].kind) == IsAhead(h[q].kind))
-          size += h[e++].size;
-        while (e < k && h[e].lo == h[e - 1].hi && h[e].size == h[q].size &&
-               size == h[q].size && IsAhead(h[e].kind) == IsAhead(h[q].kind))
-          ++e;
-        shapes.AddSpan(h[q].lo, h[e - 1].hi, size, IsAhead(h[q].kind) ? ta : ev);
-        q = e;
-      }
-      for (int g = 0; g < kLawShapes; ++g) {
-        const double total = ev[g] + ta[g];
-        ev_share[g] = total > 0 ? ta[g] / total : 0;
-      }
-      have_share = true;
+      share(h, k);
     }
   }
   if (!(all > 0)) {
@@ -664,19 +729,21 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   // decrease; then each draws what the decrease was, spread evenly.
   std::memcpy(s.before, p_, sizeof p_);
   const double step = all / kShadowParticles;
-  double cum = s.total[0];
+  double cum = s.total[s.row[0]];
   int from = 0;
   const double start = Frac(off * 1.618033988749895) * step;
   for (int j = 0; j < kShadowParticles; ++j) {
     const double u = start + j * step;
-    while (u > cum && from < kShadowParticles - 1) cum += s.total[++from];
+    while (u > cum && from < kShadowParticles - 1)
+      cum += s.total[s.row[++from]];
     Particle& x = p_[j];
     x = s.before[from];
-    const Hyp* h = s.hyp[from];
-    const double* w = s.weight[from];
-    double t = Frac(off + (j + 0.5) / kShadowParticles) * s.total[from];
+    const int r = s.row[from];
+    const Hyp* h = s.hyp[r];
+    const double* w = s.weight[r];
+    double t = Frac(off + (j + 0.5) / kShadowParticles) * s.total[r];
     int q = 0;
-    while (q < s.count[from] - 1 && t >= w[q]) {
+    while (q < s.count[r] - 1 && t >= w[q]) {
       t -= w[q];
       ++q;
     }

@@ -55,6 +55,11 @@ struct Context {
 // Working space for Context::scratch, made once per estimator.
 Scratch* NewScratch();
 void FreeScratch(Scratch* s);
+// For tests: each particle that does not follow an equal one weighs a
+// cancellation for itself, every end of a span is read for each span, and
+// the sums take each term as it is found: the reference the shared
+// weighing must equal bit for bit.
+void SetReferenceWeighing(Scratch* s, bool on);
 
 class QueueShadow {
  public:
