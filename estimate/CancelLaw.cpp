@@ -41,6 +41,11 @@ LawShapes::LawShapes() {
             static_cast<float>((1 - kUniformBlend) * v + kUniformBlend * x);
       }
       for (int k = 0; k <= kLawTable; ++k) by_point_[k][g] = f_[g][k];
+      for (int k = 0; k <= kLawTable; ++k) {
+        wide_[k][g] = f_[g][k];
+        const float step = k < kLawTable ? f_[g][k + 1] - f_[g][k] : 0.0f;
+        step_[k][g] = step;
+      }
       // Mean position = the integral of 1 - F, by the trapezoid rule.
       double m = 0;
       for (int k = 0; k < kLawTable; ++k)

@@ -54,41 +54,32 @@ class LawShapes {
       into[g] += v > 0 ? v * w : 0;
     }
   }
-  // AddSpan, two shapes at a time where the target has SSE2: each shape
-  // takes the very operations of AddSpan, in the same order.
+  // AddSpan, two shapes at a time where the target has SSE2, from the
+  // table's rows as doubles and the steps between them as AddSpan takes
+  // them (float differences): each shape takes the very operations of
+  // AddSpan, in the same order.
   void AddSpanWide(double lo, double hi, double w, double* into) const {
 #if defined(__SSE2__)
-    const float *lo0, *lo1, *hi0, *hi1;
+    const double *lo0, *lo_step, *hi0, *hi_step;
     double lo_frac, hi_frac;
-    Row(lo, &lo0, &lo1, &lo_frac);
-    Row(hi, &hi0, &hi1, &hi_frac);
+    WideRow(lo, &lo0, &lo_step, &lo_frac);
+    WideRow(hi, &hi0, &hi_step, &hi_frac);
     const __m128d lf = _mm_set1_pd(lo_frac), hf = _mm_set1_pd(hi_frac);
     const __m128d wide_w = _mm_set1_pd(w), zero = _mm_setzero_pd();
     int g = 0;
-    for (; g + 4 <= kLawShapes; g += 4) {
-      const __m128 l0 = _mm_loadu_ps(lo0 + g), h0 = _mm_loadu_ps(hi0 + g);
-      const __m128 ld = _mm_sub_ps(_mm_loadu_ps(lo1 + g), l0);
-      const __m128 hd = _mm_sub_ps(_mm_loadu_ps(hi1 + g), h0);
-      for (int half = 0; half < 2; ++half) {
-        // The lower two shapes, then the upper two.
-        const __m128 l0s = half == 0 ? l0 : _mm_movehl_ps(l0, l0);
-        const __m128 h0s = half == 0 ? h0 : _mm_movehl_ps(h0, h0);
-        const __m128 lds = half == 0 ? ld : _mm_movehl_ps(ld, ld);
-        const __m128 hds = half == 0 ? hd : _mm_movehl_ps(hd, hd);
-        const __m128d hv = _mm_add_pd(_mm_cvtps_pd(h0s),
-                                      _mm_mul_pd(_mm_cvtps_pd(hds), hf));
-        const __m128d lv = _mm_add_pd(_mm_cvtps_pd(l0s),
-                                      _mm_mul_pd(_mm_cvtps_pd(lds), lf));
-        const __m128d v = _mm_sub_pd(hv, lv);
-        const __m128d add =
-            _mm_and_pd(_mm_cmpgt_pd(v, zero), _mm_mul_pd(v, wide_w));
-        double* at = into + g + 2 * half;
-        _mm_storeu_pd(at, _mm_add_pd(_mm_loadu_pd(at), add));
-      }
+    for (; g + 2 <= kLawShapes; g += 2) {
+      const __m128d hv = _mm_add_pd(
+          _mm_loadu_pd(hi0 + g), _mm_mul_pd(_mm_loadu_pd(hi_step + g), hf));
+      const __m128d lv = _mm_add_pd(
+          _mm_loadu_pd(lo0 + g), _mm_mul_pd(_mm_loadu_pd(lo_step + g), lf));
+      const __m128d v = _mm_sub_pd(hv, lv);
+      const __m128d add =
+          _mm_and_pd(_mm_cmpgt_pd(v, zero), _mm_mul_pd(v, wide_w));
+      _mm_storeu_pd(into + g, _mm_add_pd(_mm_loadu_pd(into + g), add));
     }
     for (; g < kLawShapes; ++g) {
-      const double v = (hi0[g] + (hi1[g] - hi0[g]) * hi_frac) -
-                       (lo0[g] + (lo1[g] - lo0[g]) * lo_frac);
+      const double v = (hi0[g] + hi_step[g] * hi_frac) -
+                       (lo0[g] + lo_step[g] * lo_frac);
       into[g] += v > 0 ? v * w : 0;
     }
 #else
@@ -115,8 +106,29 @@ class LawShapes {
     *b = by_point_[k + 1];
     *frac = p - k;
   }
+  // Row's rows for AddSpanWide: the row at or below x, the step to the
+  // next (the last step row, all zero, at and beyond the ends).
+  void WideRow(double x, const double** a, const double** step,
+               double* frac) const {
+    if (x <= 0 || x >= 1) {
+      *a = wide_[x <= 0 ? 0 : kLawTable];
+      *step = step_[kLawTable];
+      *frac = 0;
+      return;
+    }
+    const double p = x * kLawTable;
+    int k = static_cast<int>(p);
+    if (k >= kLawTable) k = kLawTable - 1;
+    *a = wide_[k];
+    *step = step_[k];
+    *frac = p - k;
+  }
   float f_[kLawShapes][kLawTable + 1];
   float by_point_[kLawTable + 1][kLawShapes];  // f_ transposed
+  double wide_[kLawTable + 1][kLawShapes];     // by_point_ as doubles
+  // step_[k][g] = by_point_[k + 1][g] - by_point_[k][g], in float; the
+  // last row 0.
+  double step_[kLawTable + 1][kLawShapes];
   double mean_[kLawShapes];
 };
 

@@ -51,13 +51,19 @@ constexpr int kRowSlots = 64;
 
 double Frac(double x) { return x - std::floor(x); }
 
-// Bits set, in a dozen inline operations: the builtin is a library call
-// on targets built without the population-count instruction.
-int Count(uint64_t m) {
-  m = m - ((m >> 1) & 0x5555555555555555ull);
-  m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
-  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<int>((m * 0x0101010101010101ull) >> 56);
+// Bits set. The builtin is a library call on targets built without the
+// population-count instruction, so there a dozen inline operations do it;
+// code built for the instruction (kPopcnt) counts with it.
+template <bool kPopcnt = false>
+[[gnu::always_inline]] inline int Count(uint64_t m) {
+  if constexpr (kPopcnt) {
+    return __builtin_popcountll(m);
+  } else {
+    m = m - ((m >> 1) & 0x5555555555555555ull);
+    m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((m * 0x0101010101010101ull) >> 56);
+  }
 }
 
 // The compilers of every target have these.
@@ -109,8 +115,10 @@ uint64_t Below(int j) { return j >= 64 ? ~uint64_t{0} : (uint64_t{1} << j) - 1; 
 // spans of adjoining ranks appended to h[k..]; `first` is the position, in
 // orders, of that side's first known order and `per` the share of one.
 // Returns the new count. At most kShadowMatches orders are weighed.
-int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
-          double per, double size, Kind kind) {
+template <bool kPopcnt>
+[[gnu::always_inline]] inline int Spans(Hyp* h, int k, uint64_t known,
+                                        uint64_t same, double first,
+                                        double per, double size, Kind kind) {
   int matches = 0;
   const uint64_t other = known & ~same;
   for (uint64_t m = known & same; m != 0 && matches < kShadowMatches;) {
@@ -120,20 +128,20 @@ int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
     const uint64_t stop = other & ~Below(j);
     uint64_t run = stop != 0 ? m & Below(Lowest(stop)) : m;
     m &= ~run;
-    int n = Count(run);
+    int n = Count<kPopcnt>(run);
     if (n > kShadowMatches - matches) {
       // Only the lowest n are weighed: the least slot below which n lie.
       n = kShadowMatches - matches;
       int lo = 1, hi = 64;
       while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (Count(run & Below(mid)) >= n) hi = mid;
+        if (Count<kPopcnt>(run & Below(mid)) >= n) hi = mid;
         else lo = mid + 1;
       }
       run &= Below(lo);
       m = 0;
     }
-    const int r = Count(known & Below(j));
+    const int r = Count<kPopcnt>(known & Below(j));
     const int last = r + n - 1;
     h[k++] = {(first + r) * per, (first + last + 1) * per, size, kind, run};
     matches += n;
@@ -144,9 +152,11 @@ int Spans(Hyp* h, int k, uint64_t known, uint64_t same, double first,
 // The order of a span that a draw t within its weight names: the one at
 // whose rank the law's share of the span first covers t, as if each order
 // had been weighed alone.
-uint64_t PickSlot(const Hyp& h, double t, const CancelLaw& law) {
+template <bool kPopcnt>
+[[gnu::always_inline]] inline uint64_t PickSlot(const Hyp& h, double t,
+                                                const CancelLaw& law) {
   uint64_t m = h.slots;
-  const int n = Count(m);
+  const int n = Count<kPopcnt>(m);
   if (n > 1) {
     const double width = (h.hi - h.lo) / n;
     const double target = law.F(h.lo) + (h.size > 0 ? t / h.size : 1);
@@ -479,7 +489,44 @@ void QueueShadow::Arrive(int64_t qty, SizeBook* sizes) {
   ++behind_count_;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+// Built without the population-count instruction, though most machines
+// that run a 64-bit build have it: a second build of the cancellation
+// counts with it where the processor has it. Its arithmetic is that of the
+// first (every 64-bit target computes in SSE2), so every answer is too.
+#define SHA_COUNT_BY_PROCESSOR 1
+namespace {
+bool HavePopcnt() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+  }();
+  return have;
+}
+}  // namespace
+#endif
+
+struct CancelPaths {
+#if defined(SHA_COUNT_BY_PROCESSOR)
+  __attribute__((target("popcnt"))) static void Counting(
+      QueueShadow& sh, int64_t qty, const Context& ctx) {
+    sh.CancelWith<true>(qty, ctx);
+  }
+#endif
+};
+
 void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
+#if defined(SHA_COUNT_BY_PROCESSOR)
+  // The reference keeps to the inline count.
+  if (!ctx.scratch->reference && HavePopcnt())
+    return CancelPaths::Counting(*this, qty, ctx);
+#endif
+  CancelWith<false>(qty, ctx);
+}
+
+template <bool kPopcnt>
+[[gnu::always_inline]] inline void QueueShadow::CancelWith(
+    int64_t qty, const Context& ctx) {
   CancelLaw& law = *ctx.law;
   law.Refresh(*ctx.prior);
   const SizeBook& sz = *ctx.sizes;
@@ -528,8 +575,9 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
 
   // Every way one hypothesis of the queue may have lost the decrease,
   // with its weight under the instrument's law, into the scratch row i.
-  auto build = [&](const Particle& x, int i) {
-    const int known_a = Count(x.ahead_known), known_b = Count(x.behind_known);
+  auto build = [&](const Particle& x, int i) __attribute__((always_inline)) {
+    const int known_a = Count<kPopcnt>(x.ahead_known);
+    const int known_b = Count<kPopcnt>(x.behind_known);
     const double na = x.lump_orders + known_a;
     const double lb = x.lump_behind_orders;
     const double n = na + 1 + lb + known_b;
@@ -564,8 +612,8 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         if (cut > 0) h[k++] = {lump_hi, na * per, pi * cut / known_a, kAheadCut, 0};
         h[k++] = {lump_hi, na * per, unseen_a * (1 - pi) * pmf, kAheadUnseen, 0};
       }
-      k = Spans(h, k, x.ahead_known, same_ax, x.lump_orders, per, 1 - pi,
-                kAheadKnown);
+      k = Spans<kPopcnt>(h, k, x.ahead_known, same_ax, x.lump_orders, per,
+                         1 - pi, kAheadKnown);
     }
     if (x.lump_behind > 0 && b >= qty) {
       const double lo = (na + 1) * per, hi = (na + 1 + lb) * per;
@@ -581,8 +629,8 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
       if (cut > 0) h[k++] = {lo, 1, pi * cut / known_b, kBehindCut, 0};
       h[k++] = {lo, 1, unseen_b * (1 - pi) * pmf, kBehindUnseen, 0};
       const uint64_t fresh_x = fresh & x.behind_known;
-      k = Spans(h, k, x.behind_known, same_b & ~fresh_x, na + 1 + lb, per,
-                1 - pi, kBehindKnown);
+      k = Spans<kPopcnt>(h, k, x.behind_known, same_b & ~fresh_x, na + 1 + lb,
+                         per, 1 - pi, kBehindKnown);
       if (fresh_x != 0) {
         // Weighed apart from the law of positions: over all of them.
         h[k++] = {0, 1, (1 - pi) * fresh_odds, kBehindKnown, fresh_x};
@@ -609,7 +657,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
   };
 
   // The shares the first weighed particle's hypotheses give each shape.
-  auto share = [&](const Hyp* h, int k) {
+  auto share = [&](const Hyp* h, int k) __attribute__((always_inline)) {
     double ta[kLawShapes], ev[kLawShapes];
     for (int g = 0; g < kLawShapes; ++g) ev[g] = ta[g] = 0;
     // Hypotheses of one weight on one side whose positions adjoin (the
@@ -763,7 +811,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         x.ahead -= qty;
         break;
       case kAheadKnown: {
-        const uint64_t slot = PickSlot(h[q], t, law);
+        const uint64_t slot = PickSlot<kPopcnt>(h[q], t, law);
         if (x.ahead_known != 0 && slot == (x.ahead_known & ~(x.ahead_known - 1)))
           x.head_taken = 0;
         x.ahead_known &= ~slot;
@@ -771,7 +819,7 @@ void QueueShadow::Cancel(int64_t qty, const Context& ctx) {
         break;
       }
       case kBehindKnown:
-        x.behind_known &= ~PickSlot(h[q], t, law);
+        x.behind_known &= ~PickSlot<kPopcnt>(h[q], t, law);
         break;
       case kBehindLumpOrder:
         TakeFromLump(&x.lump_behind, &x.lump_behind_orders, qty, true);

@@ -111,6 +111,12 @@ class QueueShadow {
  private:
   void Arrive(int64_t qty, SizeBook* sizes);
   void Cancel(int64_t qty, const Context& ctx);
+  // Cancel as built for a target that may count bits with one instruction
+  // (kPopcnt) or not; CancelPaths (QueueShadow.cpp) holds the builds.
+  template <bool kPopcnt>
+  [[gnu::always_inline]] inline void CancelWith(int64_t qty,
+                                                const Context& ctx);
+  friend struct CancelPaths;
   void KeepFilled();
   void Compact();
   void Sorted(int64_t* out) const;
