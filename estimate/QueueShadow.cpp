@@ -1,6 +1,7 @@
 #include "estimate/QueueShadow.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -48,6 +49,11 @@ constexpr double kFillSlack = 0.02;
 constexpr double kGolden = 0.6180339887498949;
 // Slots of the rows' table by particle key.
 constexpr int kRowSlots = 64;
+// Where doubles are computed wider than they are stored (the x87 unit of
+// the 32-bit targets), a sum's last bit depends on where the compiler
+// keeps it, which a path that skips a row's build changes: there each
+// particle outside a run builds its own row, as it always did.
+constexpr bool kShareRows = FLT_EVAL_METHOD == 0;
 
 double Frac(double x) { return x - std::floor(x); }
 
@@ -697,7 +703,7 @@ template <bool kPopcnt>
     int r = -1;
     if (i > 0 && SameQueue(x, p_[i - 1])) {
       r = s.row[i - 1];
-    } else if (!s.reference) {
+    } else if (kShareRows && !s.reference) {
       // Open addressing over rows + 1 (0 a free slot).
       const uint64_t key = KeyOf(x);
       unsigned at = static_cast<unsigned>(key >> 58);

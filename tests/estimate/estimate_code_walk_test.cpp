@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ShaEngine.h"
+#include "estimate/EstimateAnswers.h"
 #include "sha.h"
 #include "support/OwnOrderWorld.h"
 #include "support/Packets.h"
@@ -22,6 +23,9 @@
 namespace {
 
 using namespace shatest::own;
+using shatest::est::ExpectSameAnswers;
+using shatest::est::ReadAll;
+using shatest::est::Session;
 using shatest::Quote;
 using shatest::Side;
 using shatest::Trade;
@@ -36,21 +40,6 @@ constexpr int kSteps = 3000;
 constexpr int kDrift = 12;
 constexpr int kReach = 30;
 constexpr int kLoaded = 300;  // orders loaded before the first quote
-
-struct Session {
-  std::vector<SHA_QUEUE_ESTIMATE> answers;  // after every call, every order
-  int located = 0;
-};
-
-void ReadAll(int orders, Session* s) {
-  for (int ord_no = 1; ord_no <= orders; ++ord_no) {
-    SHA_QUEUE_ESTIMATE out;
-    std::memset(&out, 0, sizeof out);
-    out.size = sizeof out;
-    s->located += sha_get_queue_estimate(kAcctA, ord_no, &out) == 1;
-    s->answers.push_back(out);
-  }
-}
 
 // drift: the book moves across prices where most orders rest out of it.
 Session Replay(bool whole_walks, unsigned seed, bool drift = false) {
@@ -144,23 +133,6 @@ Session Replay(bool whole_walks, unsigned seed, bool drift = false) {
   sha::core::Estimate(TheEngine()).set_whole_walks(false);
   ResetEngine();
   return s;
-}
-
-// Every answer of the session byte for byte, with at least `located` of
-// them located (so the comparison is not of empty answers).
-void ExpectSameAnswers(const Session& whole, const Session& other,
-                       int located, unsigned seed) {
-  ASSERT_EQ(whole.answers.size(), other.answers.size());
-  EXPECT_GT(whole.located, located) << "seed " << seed;
-  EXPECT_EQ(whole.located, other.located) << "seed " << seed;
-  size_t differing = 0, first = whole.answers.size();
-  for (size_t i = 0; i < whole.answers.size(); ++i)
-    if (std::memcmp(&whole.answers[i], &other.answers[i],
-                    sizeof(SHA_QUEUE_ESTIMATE)) != 0) {
-      ++differing;
-      if (first == whole.answers.size()) first = i;
-    }
-  EXPECT_EQ(differing, 0u) << "seed " << seed << ", first at " << first;
 }
 
 TEST(EstimateCodeWalk, EveryAnswerIsTheWholeWalks) {

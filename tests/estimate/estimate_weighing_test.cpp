@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/ShaEngine.h"
+#include "estimate/EstimateAnswers.h"
 #include "estimate/CancelLaw.h"
 #include "estimate/QueueShadow.h"
 #include "estimate/SizeBook.h"
@@ -27,6 +28,9 @@
 namespace {
 
 using namespace shatest::own;
+using shatest::est::ExpectSameAnswers;
+using shatest::est::ReadAll;
+using shatest::est::Session;
 using shatest::Quote;
 using shatest::Side;
 using shatest::Trade;
@@ -41,11 +45,6 @@ constexpr int kSteps = 2500;
 constexpr int kSizes[] = {10, 10, 10, 20, 20, 30, 50, 7, 13, 100};
 constexpr int kSizeCount = sizeof kSizes / sizeof kSizes[0];
 
-struct Session {
-  std::vector<SHA_QUEUE_ESTIMATE> answers;  // after every call, every order
-  int located = 0;
-};
-
 Session Replay(bool reference, unsigned seed) {
   ResetEngine();
   sha::est::Estimator& est = sha::core::Estimate(TheEngine());
@@ -57,15 +56,6 @@ Session Replay(bool reference, unsigned seed) {
   for (int k = 0; k < kPrices; ++k) ask[k] = bid[k] = 200 + 10 * pick(20);
   int time = 90000, ord_no = 0, vol = 0;
   Session s;
-  auto read_all = [&] {
-    for (int n = 1; n <= ord_no; ++n) {
-      SHA_QUEUE_ESTIMATE out;
-      std::memset(&out, 0, sizeof out);
-      out.size = sizeof out;
-      s.located += sha_get_queue_estimate(kAcctA, n, &out) == 1;
-      s.answers.push_back(out);
-    }
-  };
   auto quote = [&] {
     Side a, b;
     for (int k = 0; k < kPrices; ++k) {
@@ -106,7 +96,7 @@ Session Replay(bool reference, unsigned seed) {
       ++ord_no;
       sha_set_real(&e);
     }
-    read_all();
+    ReadAll(ord_no, &s);
   }
   est.set_reference_weighing(false);
   ResetEngine();
@@ -115,18 +105,7 @@ Session Replay(bool reference, unsigned seed) {
 
 TEST(EstimateWeighing, EveryAnswerIsTheReferenceWeighings) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
-    const Session ref = Replay(true, seed), fast = Replay(false, seed);
-    ASSERT_EQ(ref.answers.size(), fast.answers.size());
-    EXPECT_GT(ref.located, 10000) << "seed " << seed;
-    EXPECT_EQ(ref.located, fast.located) << "seed " << seed;
-    size_t differing = 0, first = ref.answers.size();
-    for (size_t i = 0; i < ref.answers.size(); ++i)
-      if (std::memcmp(&ref.answers[i], &fast.answers[i],
-                      sizeof(SHA_QUEUE_ESTIMATE)) != 0) {
-        ++differing;
-        if (first == ref.answers.size()) first = i;
-      }
-    EXPECT_EQ(differing, 0u) << "seed " << seed << ", first at " << first;
+    ExpectSameAnswers(Replay(true, seed), Replay(false, seed), 10000, seed);
   }
 }
 
