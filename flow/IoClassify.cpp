@@ -1,12 +1,10 @@
 #include "flow/IoClassify.h"
 
-#include <initializer_list>
-
 #include "base/Capacity.h"
 #include "base/Wrap32.h"
 #include "flow/IoLists.h"
 #include "flow/IoSlots.h"
-#include "orderbook/PriceTable.h"
+#include "flow/LevelLookup.h"
 
 namespace sha::flow {
 namespace {
@@ -61,8 +59,8 @@ void PushItem(SHA_IO_LIST* list, int time, int io_tp, int price, int level,
 
 // The lowest filter of the module's watches: a quantity below it reaches
 // no watch, so a level whose quantities all lie below it changes no record
-// and its walk over the watches is skipped. Read afresh for every packet,
-// since a host may have written a filter through a returned pointer.
+// and is left out before the watches are walked. Read afresh for every
+// packet, since a host may have written a filter through a returned pointer.
 int LowestFilter(TzList* list) {
   int lowest = WatchAt(list, 0)->filter;
   for (int w = 1; w < list->Count; ++w)
@@ -72,103 +70,172 @@ int LowestFilter(TzList* list) {
 
 bool Reaches(int qty, int lowest) { return qty > 0 && qty >= lowest; }
 
-// A side's records for every watch's io_new and io_cancel, as RecordNew and
-// RecordCancel would push them level by level (the same records in the same
-// order), gathered per list so that each list moves once per side instead
-// of once per record: a busy list is full, and moving it is most of the
-// cost of a watch.
-void RecordSideLists(ModuleState& m, int side, const _sha_packet* kos,
-                     const SideLevels& news, int j_new,
-                     const SideLevels& cancels, int j_cancel, int lowest) {
-  for (int w = 0; w < m.m_pIoList->Count; ++w) {
-    SHA_IO* io = WatchAt(m.m_pIoList, w);
-    SHA_IO_ITEM items[2 * kQuoteLevels];
-    int k = 0;
-    for (int a = 0; a < news.count; ++a) {
-      const _sha_index* level = news.at[a].level;
-      if (news.at[a].j == j_new ||
-          !(level->che_qty >= lowest || level->new_qty >= lowest))
-        continue;
-      if (level->che_qty >= io->filter) {
-        const int io_tp = level->che_over == 1 ? ExecutionOverKind(side)
-                                               : ExecutionKind(side);
-        items[k++] = SHA_IO_ITEM{kos->time,    io_tp,          level->price,
-                                 news.at[a].j, level->che_qty, 0};
-      }
-      if (level->new_qty >= io->filter)
-        items[k++] = SHA_IO_ITEM{kos->time,    side,           level->price,
-                                 news.at[a].j, level->new_qty, 0};
-    }
-    PushFrontMany(io->io_new.io_item, &io->io_new.item_cnt, items, k);
-    k = 0;
-    for (int b = 0; b < cancels.count; ++b) {
-      const _sha_index* level = cancels.at[b].level;
-      if (cancels.at[b].j == j_cancel || level->cancel_qty < lowest) continue;
-      if (level->cancel_qty >= io->filter)
-        items[k++] = SHA_IO_ITEM{kos->time,       side, level->price,
-                                 cancels.at[b].j, level->cancel_qty, 0};
-    }
-    PushFrontMany(io->io_cancel.io_item, &io->io_cancel.item_cnt, items, k);
+// What one side of a packet can record, told once for all the watches: the
+// levels some watch's per-price record may take, the entries io_new and
+// io_cancel may take and the amendment, each with the numbers a watch's
+// filter is held against. A watch then only compares its filter; the
+// records and their order are those of the walk level by level.
+struct PriceStep {
+  _sha_index* level;
+  int price;
+  int index;  // the level's place in the table
+  bool traded;
+};
+struct NewStep {
+  int j;
+  int price;
+  int che_qty;
+  int che_kind;
+  int new_qty;
+};
+struct CancelStep {
+  int j;
+  int price;
+  int cancel_qty;
+};
+struct SideSteps {
+  int side = 0;
+  PriceStep prices[kQuoteLevels];
+  int price_count = 0;
+  NewStep news[kQuoteLevels];
+  int new_count = 0;
+  CancelStep cancels[kQuoteLevels];
+  int cancel_count = 0;
+  bool amend = false;
+  SHA_IO_JJ_ITEM jj{};  // seq 0, as the push takes it
+
+  bool Empty() const {
+    return price_count == 0 && new_count == 0 && cancel_count == 0 && !amend;
   }
+};
+
+void ClassifySide(const LevelLookup& table, const ModuleState& m, int side,
+                  const _sha_packet* kos, int lowest, SideSteps* out) {
+  out->side = side;
+  SideLevels news;
+  SideLevels cancels;
+  bool listed = false;  // a level some watch may put in io_new or io_cancel
+  for (int j = 0; j < kQuoteLevels; ++j) {
+    const int p = SidePrice(kos, side, j);
+    _sha_index* level = table.Find(p);
+    if (level == nullptr) continue;
+    if (level->new_qty > 0 || level->che_qty > 0) {
+      news.Add(j, level);
+      listed = listed || level->che_qty >= lowest || level->new_qty >= lowest;
+    }
+    if (level->cancel_qty > 0) {
+      cancels.Add(j, level);
+      listed = listed || level->cancel_qty >= lowest;
+    }
+    if (!(kos->price == p && Reaches(level->che_qty, lowest)) &&
+        !Reaches(level->new_qty, lowest) && !Reaches(level->cancel_qty, lowest))
+      continue;
+    out->prices[out->price_count++] = PriceStep{
+        level, p, static_cast<int>(level - m.m_pIndex), kos->price == p};
+  }
+  // Nothing any watch could list: the pairing below decides nothing.
+  if (!listed) return;
+
+  // One order moved within the side: a new quantity that matches a
+  // cancelled one elsewhere. Only the first such pair is believed, and
+  // both its levels stay out of the lists.
+  int j_new = -1;
+  int j_cancel = -1;
+  for (int a = 0; a < news.count && j_new < 0; ++a) {
+    for (int b = 0; b < cancels.count; ++b) {
+      const _sha_index* to = news.at[a].level;
+      const _sha_index* from = cancels.at[b].level;
+      if (to->new_qty != from->cancel_qty) continue;
+      j_new = news.at[a].j;
+      j_cancel = cancels.at[b].j;
+      if (to->new_qty >= lowest) {
+        out->amend = true;
+        out->jj = SHA_IO_JJ_ITEM{kos->time, side,  from->price, j_cancel,
+                                 to->price, j_new, to->new_qty, 0};
+      }
+      break;
+    }
+  }
+  for (int a = 0; a < news.count; ++a) {
+    const _sha_index* level = news.at[a].level;
+    if (news.at[a].j == j_new ||
+        !(level->che_qty >= lowest || level->new_qty >= lowest))
+      continue;
+    out->news[out->new_count++] = NewStep{
+        news.at[a].j, level->price, level->che_qty,
+        level->che_over == 1 ? ExecutionOverKind(side) : ExecutionKind(side),
+        level->new_qty};
+  }
+  for (int b = 0; b < cancels.count; ++b) {
+    const _sha_index* level = cancels.at[b].level;
+    if (cancels.at[b].j == j_cancel || level->cancel_qty < lowest) continue;
+    out->cancels[out->cancel_count++] =
+        CancelStep{cancels.at[b].j, level->price, level->cancel_qty};
+  }
+}
+
+// One watch's records of one side. Each list takes the side's records for
+// it together and moves once: a busy list is full, and moving it is most
+// of the cost of a watch.
+void RecordSide(SHA_IO* io, const _sha_packet* kos, const SideSteps& s) {
+  const int side = s.side;
+  for (int a = 0; a < s.price_count; ++a) {
+    const PriceStep& step = s.prices[a];
+    SHA_IO_PRICE* rec = RecordOf(io, kos, step.price, step.index);
+    if (rec == nullptr) continue;
+    const _sha_index* level = step.level;
+    SHA_IO_FLOW flows[3];
+    int k = 0;
+    // A trade shows at a price only when it printed there.
+    if (level->che_qty >= io->filter && level->che_qty > 0 && step.traded)
+      flows[k++] =
+          SHA_IO_FLOW{ExecutionKind(side), kos->time, Neg32(level->che_qty), 0};
+    if (level->new_qty >= io->filter && level->new_qty > 0)
+      flows[k++] = SHA_IO_FLOW{side, kos->time, level->new_qty, 0};
+    if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
+      flows[k++] = SHA_IO_FLOW{side, kos->time, Neg32(level->cancel_qty), 0};
+    PushFrontMany(rec->flow, &rec->flow_cnt, flows, k);
+  }
+  if (s.amend && s.jj.qty >= io->filter)
+    PushFront(io->io_jj.io_item, &io->io_jj.item_cnt, s.jj);
+  SHA_IO_ITEM items[2 * kQuoteLevels];
+  int k = 0;
+  for (int a = 0; a < s.new_count; ++a) {
+    const NewStep& n = s.news[a];
+    if (n.che_qty >= io->filter)
+      items[k++] =
+          SHA_IO_ITEM{kos->time, n.che_kind, n.price, n.j, n.che_qty, 0};
+    if (n.new_qty >= io->filter)
+      items[k++] = SHA_IO_ITEM{kos->time, side, n.price, n.j, n.new_qty, 0};
+  }
+  PushFrontMany(io->io_new.io_item, &io->io_new.item_cnt, items, k);
+  k = 0;
+  for (int b = 0; b < s.cancel_count; ++b) {
+    const CancelStep& c = s.cancels[b];
+    if (c.cancel_qty >= io->filter)
+      items[k++] = SHA_IO_ITEM{kos->time, side, c.price, c.j, c.cancel_qty, 0};
+  }
+  PushFrontMany(io->io_cancel.io_item, &io->io_cancel.item_cnt, items, k);
 }
 
 }  // namespace
 
+// Each watch holds its own records, and nothing a watch records is read
+// for another, so the watches are taken one after another, each for both
+// sides: the records, and their order within every list, are those of the
+// walk level by level and watch by watch.
 void RecordPacket(ModuleState& m, _sha_packet* kos) {
   if (kos == nullptr || m.m_pIoList == nullptr || m.m_pIoList->Count == 0)
     return;
   const int lowest = LowestFilter(m.m_pIoList);
-  for (int side : {SHA_SIDE_ASK, SHA_SIDE_BID}) {
-    SideLevels news;
-    SideLevels cancels;
-    for (int j = 0; j < kQuoteLevels; ++j) {
-      const int p = SidePrice(kos, side, j);
-      _sha_index* level = book::LevelOf(m, p);
-      if (level == nullptr) continue;
-      if (level->new_qty > 0 || level->che_qty > 0) news.Add(j, level);
-      if (level->cancel_qty > 0) cancels.Add(j, level);
-      if (!(kos->price == p && Reaches(level->che_qty, lowest)) &&
-          !Reaches(level->new_qty, lowest) &&
-          !Reaches(level->cancel_qty, lowest))
-        continue;
-      for (int w = 0; w < m.m_pIoList->Count; ++w) {
-        SHA_IO* io = WatchAt(m.m_pIoList, w);
-        SHA_IO_PRICE* rec =
-            RecordOf(io, kos, p, static_cast<int>(level - m.m_pIndex));
-        if (rec == nullptr) continue;
-        // Pushed together: the record's list moves once.
-        SHA_IO_FLOW flows[3];
-        int k = 0;
-        // A trade shows at a price only when it printed there.
-        if (level->che_qty >= io->filter && level->che_qty > 0 &&
-            kos->price == p)
-          flows[k++] = SHA_IO_FLOW{ExecutionKind(side), kos->time,
-                                   Neg32(level->che_qty), 0};
-        if (level->new_qty >= io->filter && level->new_qty > 0)
-          flows[k++] = SHA_IO_FLOW{side, kos->time, level->new_qty, 0};
-        if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
-          flows[k++] = SHA_IO_FLOW{side, kos->time, Neg32(level->cancel_qty), 0};
-        PushFrontMany(rec->flow, &rec->flow_cnt, flows, k);
-      }
-    }
-
-    // One order moved within the side: a new quantity that matches a
-    // cancelled one elsewhere. Only the first such pair is believed.
-    int j_new = -1;
-    int j_cancel = -1;
-    for (int a = 0; a < news.count && j_new < 0; ++a) {
-      for (int b = 0; b < cancels.count; ++b) {
-        if (news.at[a].level->new_qty != cancels.at[b].level->cancel_qty)
-          continue;
-        j_new = news.at[a].j;
-        j_cancel = cancels.at[b].j;
-        if (news.at[a].level->new_qty >= lowest)
-          RecordAmend(m, side, kos, news.at[a].level, cancels.at[b].level,
-                      j_new, j_cancel);
-        break;
-      }
-    }
-    RecordSideLists(m, side, kos, news, j_new, cancels, j_cancel, lowest);
+  const LevelLookup table(m);
+  SideSteps sides[2];
+  ClassifySide(table, m, SHA_SIDE_ASK, kos, lowest, &sides[0]);
+  ClassifySide(table, m, SHA_SIDE_BID, kos, lowest, &sides[1]);
+  if (sides[0].Empty() && sides[1].Empty()) return;
+  for (int w = 0; w < m.m_pIoList->Count; ++w) {
+    SHA_IO* io = WatchAt(m.m_pIoList, w);
+    for (const SideSteps& s : sides) RecordSide(io, kos, s);
   }
 }
 
