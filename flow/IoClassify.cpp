@@ -76,10 +76,11 @@ bool Reaches(int qty, int lowest) { return qty > 0 && qty >= lowest; }
 // filter is held against. A watch then only compares its filter; the
 // records and their order are those of the walk level by level.
 struct PriceStep {
-  _sha_index* level;
   int price;
-  int index;  // the level's place in the table
-  bool traded;
+  int index;    // the level's place in the table
+  int che_qty;  // 0 where no trade printed at the price
+  int new_qty;
+  int cancel_qty;
 };
 struct NewStep {
   int j;
@@ -130,8 +131,11 @@ void ClassifySide(const LevelLookup& table, const ModuleState& m, int side,
     if (!(kos->price == p && Reaches(level->che_qty, lowest)) &&
         !Reaches(level->new_qty, lowest) && !Reaches(level->cancel_qty, lowest))
       continue;
-    out->prices[out->price_count++] = PriceStep{
-        level, p, static_cast<int>(level - m.m_pIndex), kos->price == p};
+    // A trade shows at a price only when it printed there.
+    out->prices[out->price_count++] =
+        PriceStep{p, static_cast<int>(level - m.m_pIndex),
+                  kos->price == p ? level->che_qty : 0, level->new_qty,
+                  level->cancel_qty};
   }
   // Nothing any watch could list: the pairing below decides nothing.
   if (!listed) return;
@@ -183,17 +187,15 @@ void RecordSide(SHA_IO* io, const _sha_packet* kos, const SideSteps& s) {
     const PriceStep& step = s.prices[a];
     SHA_IO_PRICE* rec = RecordOf(io, kos, step.price, step.index);
     if (rec == nullptr) continue;
-    const _sha_index* level = step.level;
     SHA_IO_FLOW flows[3];
     int k = 0;
-    // A trade shows at a price only when it printed there.
-    if (level->che_qty >= io->filter && level->che_qty > 0 && step.traded)
+    if (step.che_qty >= io->filter && step.che_qty > 0)
       flows[k++] =
-          SHA_IO_FLOW{ExecutionKind(side), kos->time, Neg32(level->che_qty), 0};
-    if (level->new_qty >= io->filter && level->new_qty > 0)
-      flows[k++] = SHA_IO_FLOW{side, kos->time, level->new_qty, 0};
-    if (level->cancel_qty >= io->filter && level->cancel_qty > 0)
-      flows[k++] = SHA_IO_FLOW{side, kos->time, Neg32(level->cancel_qty), 0};
+          SHA_IO_FLOW{ExecutionKind(side), kos->time, Neg32(step.che_qty), 0};
+    if (step.new_qty >= io->filter && step.new_qty > 0)
+      flows[k++] = SHA_IO_FLOW{side, kos->time, step.new_qty, 0};
+    if (step.cancel_qty >= io->filter && step.cancel_qty > 0)
+      flows[k++] = SHA_IO_FLOW{side, kos->time, Neg32(step.cancel_qty), 0};
     PushFrontMany(rec->flow, &rec->flow_cnt, flows, k);
   }
   if (s.amend && s.jj.qty >= io->filter)
