@@ -116,10 +116,15 @@ void ClassifySide(const LevelLookup& table, const ModuleState& m, int side,
   SideLevels news;
   SideLevels cancels;
   bool listed = false;  // a level some watch may put in io_new or io_cancel
+  // The table falls from the top, so a side's next price is most likely
+  // held one place further from the top (bids) or nearer to it (asks).
+  const int step = side == SHA_SIDE_ASK ? -1 : 1;
+  int hint = -1;
   for (int j = 0; j < kQuoteLevels; ++j) {
     const int p = SidePrice(kos, side, j);
-    _sha_index* level = table.Find(p);
+    _sha_index* level = table.Find(p, hint);
     if (level == nullptr) continue;
+    hint = static_cast<int>(level - m.m_pIndex) + step;
     if (level->new_qty > 0 || level->che_qty > 0) {
       news.Add(j, level);
       listed = listed || level->che_qty >= lowest || level->new_qty >= lowest;

@@ -45,13 +45,14 @@ bool Distinct(PriceAt price_at) {
 // wherever they are positive, and skips the same places; so its prices are
 // distinct exactly when the table's are, which is told once for all the
 // watches (table_distinct).
-bool AlreadyAligned(const SHA_IO& io, const _sha_index* table,
+bool AlreadyAligned(const SHA_IO& io, const int (&prices)[kLevels],
                     bool table_distinct) {
   if (!table_distinct) return false;
   for (int j = 0; j < kLevels; ++j) {
-    const int p = table[j].price;
-    if (p > 0 ? io.io_price[j].price != p : !EmptyFor(io, io.io_price[j], p))
-      return false;
+    const SHA_IO_PRICE& slot = io.io_price[j];
+    // A positive price needs only the price; any other, an empty slot.
+    if (slot.price != prices[j]) return false;
+    if (prices[j] <= 0 && !EmptyFor(io, slot, prices[j])) return false;
   }
   return true;
 }
@@ -64,8 +65,9 @@ int FirstHolding(const int (&held)[kLevels], int price) {
   return kNoSource;
 }
 
-void Realign(SHA_IO* io, const _sha_index* table, bool table_distinct) {
-  if (AlreadyAligned(*io, table, table_distinct)) return;
+void Realign(SHA_IO* io, const _sha_index* table, const int (&prices)[kLevels],
+             bool table_distinct) {
+  if (AlreadyAligned(*io, prices, table_distinct)) return;
   // The slots' prices side by side: each price of the table is looked up
   // among them without touching the records.
   int held[kLevels];
@@ -124,10 +126,13 @@ void RealignWatches(ModuleState& m, _sha_packet* kos) {
   if (kos == nullptr || m.m_pIoList == nullptr || m.m_pIoList->Count == 0)
     return;
   const _sha_index* table = m.m_pIndex;
-  const bool table_distinct = Distinct([table](int j) { return table[j].price; });
+  // The table's prices side by side, read once for all the watches.
+  int prices[kLevels];
+  for (int j = 0; j < kLevels; ++j) prices[j] = table[j].price;
+  const bool table_distinct = Distinct([&prices](int j) { return prices[j]; });
   for (int w = 0; w < m.m_pIoList->Count; ++w) {
     auto* io = static_cast<SHA_IO*>(m.m_pIoList->GetItem(w));
-    if (io->code == kos->code) Realign(io, table, table_distinct);
+    if (io->code == kos->code) Realign(io, table, prices, table_distinct);
   }
 }
 

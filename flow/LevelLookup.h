@@ -2,8 +2,8 @@
 // (walking from the top, stopping at the first empty slot), for the many
 // lookups of one packet. The table is looked at once: when its prices up
 // to the first empty slot fall strictly, each price is held at most once
-// there and a binary search finds it; any other table (a host may write
-// prices) is walked as LevelOf walks it.
+// there and a look at the likely place, else a binary search, finds it; any
+// other table (a host may write prices) is walked as LevelOf walks it.
 #pragma once
 
 #include "base/Capacity.h"
@@ -24,10 +24,13 @@ class LevelLookup {
     }
   }
 
-  _sha_index* Find(int price) const {
+  // hint: the place the price is likely held at (any number will do).
+  _sha_index* Find(int price, int hint) const {
     if (!falling_) return book::LevelOf(m_, price);
     if (price <= 0) return nullptr;
     _sha_index* table = m_.m_pIndex;
+    if (hint >= 0 && hint < live_ && table[hint].price == price)
+      return &table[hint];
     int lo = 0;
     int hi = live_;
     while (lo < hi) {

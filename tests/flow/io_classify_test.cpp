@@ -428,4 +428,47 @@ TEST_F(ClassifyTest, RealignEqualsTheWholeRecordCopy) {
   }
 }
 
+// A watch that matches the table at every positive price, with one slot of
+// an empty (or negative) table price written by a host: the check that
+// lets a matching watch be is exact, and the slot is repaired as the
+// whole-record copy repairs it.
+TEST_F(ClassifyTest, RealignRepairsWhatAHostWroteOnAMatchingWatch) {
+  struct Case {
+    const char* name;
+    int table_price;  // at index 10, behind the levels
+    void (*write)(SHA_IO_PRICE& slot);
+    bool kept;  // the slot stays as the host left it, as it always has
+  };
+  const Case cases[] = {
+      {"nothing written", 0, [](SHA_IO_PRICE&) {}, false},
+      {"a count", 0, [](SHA_IO_PRICE& s) { s.flow_cnt = 3; }, false},
+      {"a negative count", 0, [](SHA_IO_PRICE& s) { s.flow_cnt = -1; }, false},
+      {"the code", 0, [](SHA_IO_PRICE& s) { s.code = kCode + 1; }, false},
+      {"the filter", 0, [](SHA_IO_PRICE& s) { s.filter = 9; }, false},
+      {"a price where the table has none", 0,
+       [](SHA_IO_PRICE& s) { s.price = 97; }, false},
+      {"a count at a negative price", -5,
+       [](SHA_IO_PRICE& s) { s.flow_cnt = 2; }, false},
+      {"a flow past a zero count", 0,
+       [](SHA_IO_PRICE& s) { s.flow[4].qty = 8; }, true},
+  };
+  SHA_IO* io = Watch(3);
+  auto ref = std::make_unique<SHA_IO>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mod->m_pIndex[10].price = c.table_price;
+    mod->ShaIoMapping(io);
+    for (SHA_IO_PRICE& slot : io->io_price)
+      if (slot.price > 0) {
+        slot.flow_cnt = 2;
+        slot.flow[1].qty = slot.price;
+      }
+    c.write(io->io_price[10]);
+    *ref = *io;
+    if (!c.kept) ReferenceRealign(ref.get(), mod->m_pIndex);
+    mod->RealignShaIo(&kos);
+    EXPECT_EQ(std::memcmp(ref.get(), io, sizeof(SHA_IO)), 0);
+  }
+}
+
 }  // namespace
