@@ -57,6 +57,14 @@ bool AlreadyAligned(const SHA_IO& io, const int (&prices)[kLevels],
   return true;
 }
 
+// A record copied whole to another place. Through the C library's move,
+// which takes the processor's widest copies, rather than the string
+// instruction the compiler writes in place for a record of this size: a
+// shifted table copies every record, 1.6 KB each.
+void CopySlot(SHA_IO_PRICE* dst, const SHA_IO_PRICE& src) {
+  std::memmove(dst, &src, sizeof src);
+}
+
 // The first slot of the price, as SlotIndexOfLevelPrice finds it.
 int FirstHolding(const int (&held)[kLevels], int price) {
   if (price <= 0) return kNoSource;
@@ -97,7 +105,7 @@ void Realign(SHA_IO* io, const _sha_index* table, const int (&prices)[kLevels],
         slot.price = table[j].price;
         slot.filter = io->filter;
       } else {
-        slot = src[j] == kSpare ? spare : io->io_price[src[j]];
+        CopySlot(&slot, src[j] == kSpare ? spare : io->io_price[src[j]]);
         --readers[src[j]];
       }
       pending[j] = false;
@@ -108,7 +116,7 @@ void Realign(SHA_IO* io, const _sha_index* table, const int (&prices)[kLevels],
     // Only cycles remain: free one slot by parking its records.
     for (int j = 0; j < kLevels; ++j) {
       if (!pending[j]) continue;
-      spare = io->io_price[j];
+      CopySlot(&spare, io->io_price[j]);
       for (int k = 0; k < kLevels; ++k)
         if (pending[k] && src[k] == j) {
           src[k] = kSpare;
