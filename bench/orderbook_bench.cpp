@@ -2,13 +2,18 @@
 // quote, a stock trade and a futures quote, each measured on its own within
 // a realistic stream (bench/StockStream.h), with no flow watches and no own
 // orders; beside them the floor any analysis stands on, and the stock quote
-// with thousands of other instruments registered. Every timed region also
-// counts the heap allocations it made; the analyses make none.
+// with thousands of other instruments registered, and the first quote of a
+// fresh module. Every timed region also counts the heap allocations it
+// made; the analyses make none.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstddef>
 #include <vector>
+
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include "bench/RatioMain.h"
 #include "bench/StockStream.h"
@@ -160,6 +165,48 @@ void BM_StockStream(benchmark::State& state) {
   sha_delete(kStockCode);
 }
 
+#if defined(__unix__)
+long MinorFaults() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_minflt;
+}
+#else
+long MinorFaults() { return 0; }
+#endif
+
+// The first quote of a module created just before it, showing 20 prices:
+// its table's pages are fresh, so what it costs is mostly the pages it
+// writes (page_faults per quote, where the system counts them).
+void BM_FirstQuote(benchmark::State& state) {
+  constexpr int kFirstCode = 11500001;
+  _sha_hoga_packet quote{};
+  quote.time = 90000;
+  for (int k = 0; k < 10; ++k) {
+    quote.hoga[k].medo_price = 10100 + 10 * k;
+    quote.hoga[k].medo_qty = 100 + k;
+    quote.hoga[k].mesu_price = 10090 - 10 * k;
+    quote.hoga[k].mesu_qty = 200 + k;
+  }
+  long faults = 0;
+  int code = kFirstCode;
+  for (auto _ : state) {
+    sha_create(code, nullptr);
+    _sha_hoga_packet copy = quote;
+    copy.code = code;
+    const long f0 = MinorFaults();
+    const auto t0 = std::chrono::steady_clock::now();
+    sha_set_hoga(&copy);
+    const auto t1 = std::chrono::steady_clock::now();
+    faults += MinorFaults() - f0;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    sha_delete(code);
+    code = code == kFirstCode + 999 ? kFirstCode : code + 1;
+  }
+  state.counters["page_faults"] = benchmark::Counter(
+      static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+
 // The cost of reading the clock around one packet, included in the above.
 void BM_ClockOverhead(benchmark::State& state) {
   for (auto _ : state) {
@@ -174,6 +221,7 @@ BENCHMARK(BM_StockQuote)->UseManualTime();
 BENCHMARK(BM_StockTrade)->UseManualTime();
 BENCHMARK(BM_FoQuote)->UseManualTime();
 BENCHMARK(BM_StockStream);
+BENCHMARK(BM_FirstQuote)->UseManualTime();
 BENCHMARK(BM_ClockOverhead)->UseManualTime();
 BENCHMARK(BM_StockQuoteAmongModules)
     ->UseManualTime()

@@ -5,6 +5,7 @@
 #include "base/BrokenRule.h"
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
+#include "orderbook/LevelMarks.h"
 
 namespace sha::book {
 namespace {
@@ -80,6 +81,21 @@ bool TableHolds(const _sha_index* table, unsigned rules, char* why,
                     l.price, i - 1, table[i - 1].price);
     if (!LevelHolds(l, i, rules, why, size)) return false;
   }
+  return true;
+}
+
+bool ExtentHolds(const ModuleState& m, char* why, std::size_t size) {
+  const LevelMarks* marks = MarksOf(m);
+  if (marks == nullptr) return true;
+  const int extent = marks->extent;
+  if (extent > kLevelCount)
+    return Broken(why, size, "extent %d past the table", extent);
+  if (extent < kLevelCount && m.m_pIndex[extent].price != 0) return true;
+  for (int i = extent; i < kLevelCount; ++i)
+    if (!IsZeroBytes(m.m_pIndex[i]))
+      return Broken(why, size,
+                    "level %d at or past the extent %d is not zero bytes", i,
+                    extent);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "orderbook/ModuleState.h"
 #include "sha.h"
 
 namespace sha::book {
@@ -29,6 +30,13 @@ enum TableRules : unsigned {
 // the first broken one, with its level, is written into why (size bytes).
 bool TableHolds(const _sha_index* table, unsigned rules, char* why = nullptr,
                 std::size_t size = 0);
+
+// Whether every level of the module's table at or past its extent
+// (LevelMarks.h) is zero bytes; a module without marks holds it. A price
+// at the extent is a host's write through the live block, which the next
+// use of the table sees, so the levels past it are then not looked at.
+bool ExtentHolds(const ModuleState& m, char* why = nullptr,
+                 std::size_t size = 0);
 
 // Whether a snapshot block handed in by a host is one this library could
 // have produced. A block that is not would make later packets read and

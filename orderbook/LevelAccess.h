@@ -19,16 +19,18 @@ inline int EntryCount(const _sha_index& level) {
 // each (the price in front, the counts behind the entries) sits on lines
 // of its own, and in a market of thousands of instruments those lines are
 // seldom cached. Asking for all of them at once lets the misses overlap
-// instead of coming one after another. A hint to the processor only.
-inline void PrefetchLevels(const _sha_index* table) {
+// instead of coming one after another. A hint to the processor only; the
+// levels from extent on hold nothing to read.
+inline void PrefetchLevels(const _sha_index* table, int extent) {
 #if defined(__GNUC__)
-  for (int j = 0; j < kLevelCount; ++j) {
+  for (int j = 0; j < extent; ++j) {
     __builtin_prefetch(&table[j].price);
     __builtin_prefetch(&table[j].detail_cnt);
     __builtin_prefetch(&table[j].hoga_qty);
   }
 #else
   (void)table;
+  (void)extent;
 #endif
 }
 
@@ -42,8 +44,9 @@ Qty SumEntries(const _sha_index& level);
 // order the table keeps (strictly descending, empty slots last): the slot
 // at hint is tried first, then a binary search, so the analyses touch a
 // handful of levels instead of walking the table for every shown price.
-// hint may lie outside the table.
-_sha_index* FindLevel(_sha_index* table, Price price, int hint);
+// hint may lie outside the table. Slots from extent on are known to be
+// zero bytes and are not read (ExtentOf, LevelMarks.h).
+_sha_index* FindLevel(_sha_index* table, int extent, Price price, int hint);
 
 // Any of the 30 slots holding the price, even past an empty slot; null when
 // none does or the price is not positive.

@@ -21,11 +21,17 @@ bool Zero(const _sha_detail& e) {
   return std::memcmp(&e, &kZero, sizeof e) == 0;
 }
 
+// With its entries zero, a level is zero bytes when these are.
+bool PriceAndTrailerZero(const _sha_index& level) {
+  static const unsigned char kZero[kTrailer] = {};
+  return level.price == 0 &&
+         std::memcmp(&level.detail_cnt, kZero, kTrailer) == 0;
+}
+
 }  // namespace
 
 LevelMarks* MarksOf(const ModuleState& m) {
-  if (m.m_external || m.m_pData == nullptr ||
-      m.m_pIndex != m.m_pData->index)
+  if (m.m_external || m.m_pData == nullptr || m.m_pIndex != m.m_pData->index)
     return nullptr;
   return &reinterpret_cast<OwnedBlock*>(m.m_pData)->marks;
 }
@@ -38,6 +44,21 @@ std::uint16_t* MarkOfLevel(const ModuleState& m, const _sha_index* level) {
   if (level == &m.m_prvMedo) return &marks->entries[kPrvMedoMark];
   if (level == &m.m_prvMesu) return &marks->entries[kPrvMesuMark];
   return nullptr;
+}
+
+// The levels from the extent on were written by a host: every entry of
+// theirs may hold bytes.
+void TakeWhole(LevelMarks& marks) {
+  for (int j = marks.extent; j < kLevelCount; ++j)
+    marks.entries[j] = kDetailCount;
+  marks.extent = kLevelCount;
+}
+
+void ReachLevel(const ModuleState& m, const _sha_index* level) {
+  LevelMarks* marks = MarksOf(m);
+  if (marks != nullptr && level != nullptr &&
+      Within(level, m.m_pIndex, kLevelCount))
+    Reach(marks, static_cast<int>(level - m.m_pIndex));
 }
 
 void CopyLevel(_sha_index& dst, std::uint16_t* dst_mark, const _sha_index& src,
@@ -58,7 +79,8 @@ void CopyLevel(_sha_index& dst, std::uint16_t* dst_mark, const _sha_index& src,
 void ClearLevel(_sha_index& level, std::uint16_t* mark) {
   const int n = mark == nullptr ? kDetailCount : *mark;
   level.price = 0;
-  std::memset(level.detail, 0, sizeof(_sha_detail) * static_cast<std::size_t>(n));
+  std::memset(level.detail, 0,
+              sizeof(_sha_detail) * static_cast<std::size_t>(n));
   std::memset(&level.detail_cnt, 0, kTrailer);
   if (mark != nullptr) *mark = 0;
 }
@@ -66,10 +88,13 @@ void ClearLevel(_sha_index& level, std::uint16_t* mark) {
 void RemarkTable(ModuleState& m) {
   LevelMarks* marks = MarksOf(m);
   if (marks == nullptr) return;
+  marks->extent = 0;
   for (int j = 0; j < kLevelCount; ++j) {
+    const _sha_index& level = m.m_pIndex[j];
     int n = kDetailCount;
-    while (n > 0 && Zero(m.m_pIndex[j].detail[n - 1])) --n;
+    while (n > 0 && Zero(level.detail[n - 1])) --n;
     marks->entries[j] = static_cast<std::uint16_t>(n);
+    if (n > 0 || !PriceAndTrailerZero(level)) Reach(marks, j);
   }
 }
 

@@ -16,6 +16,10 @@ constexpr int kMarkedLevels = kLevelCount + 2;
 
 struct LevelMarks {
   std::uint16_t entries[kMarkedLevels];
+  // Every level of the table at or past this slot is zero bytes, so a
+  // fresh module's passes over the table stop where its quotes reached and
+  // leave the rest of its pages untouched.
+  std::uint16_t extent;
 };
 
 struct OwnedBlock {

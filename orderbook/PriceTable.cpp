@@ -23,21 +23,22 @@ int SumEntries(const _sha_index& level) {
   return sum;
 }
 
-_sha_index* FindLevel(_sha_index* table, int price, int hint) {
+_sha_index* FindLevel(_sha_index* table, int extent, int price, int hint) {
   if (price <= 0) return nullptr;
-  if (hint >= 0 && hint < kLevelCount && table[hint].price == price)
+  if (hint >= 0 && hint < extent && table[hint].price == price)
     return &table[hint];
   // Empty slots (price 0) sort below every price, so the whole table is
-  // in descending order.
+  // in descending order. Slots from the extent on are read as the zero
+  // they hold, so the search takes the same steps on any table.
   int lo = 0, hi = kLevelCount;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    if (table[mid].price > price)
+    if (mid < extent && table[mid].price > price)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return lo < kLevelCount && table[lo].price == price ? &table[lo] : nullptr;
+  return lo < extent && table[lo].price == price ? &table[lo] : nullptr;
 }
 
 _sha_index* FindLevelAnywhere(_sha_index* table, int price) {
@@ -63,7 +64,8 @@ void ZeroLevel(_sha_index* level) {
 _sha_index* LevelOf(ModuleState& m, int price) {
   if (price <= 0) return nullptr;
   _sha_index* table = m.m_pIndex;
-  for (int i = 0; i < kLevelCount; ++i) {
+  const int extent = ExtentOf(table, MarksOf(m));
+  for (int i = 0; i < extent; ++i) {
     if (table[i].price == price) return &table[i];
     if (table[i].price == 0) return nullptr;  // empty slots come last
   }
@@ -77,18 +79,23 @@ _sha_index* InsertLevel(ModuleState& m, int price) {
   if (price <= 0) return nullptr;
   _sha_index* table = m.m_pIndex;
   LevelMarks* marks = MarksOf(m);
+  // Past the extent every level is zero bytes: none holds the price, and
+  // moving one onto the next changes nothing.
+  const int extent = ExtentOf(table, marks);
   constexpr int kLast = kLevelCount - 1;
   int i = 0;
-  while (i < kLevelCount && table[i].price >= price) ++i;
+  while (i < extent && table[i].price >= price) ++i;
 
   // Levels move one by one, each only as far as its entries were written.
   int target;
   if (i < kUpperHalf) {
-    ReleaseLinks(table[kLast]);
-    for (int j = kLast - 1; j >= i; --j)
+    const int top = extent < kLast ? extent : kLast;  // the last slot written
+    if (extent == kLevelCount) ReleaseLinks(table[kLast]);
+    for (int j = top - 1; j >= i; --j)
       CopyLevel(table[j + 1], MarkAt(marks, j + 1), table[j], MarkAt(marks, j));
+    Reach(marks, top);
     target = i;
-  } else if (i < kLevelCount && table[i].price == 0) {
+  } else if (i < kLevelCount && (i >= extent || table[i].price == 0)) {
     target = i;
   } else {
     ReleaseLinks(table[0]);
@@ -99,6 +106,7 @@ _sha_index* InsertLevel(ModuleState& m, int price) {
 
   _sha_index* level = &table[target];
   ClearLevel(*level, MarkAt(marks, target));
+  Reach(marks, target);
   level->price = price;
   level->lump_flag = 1;
   return level;

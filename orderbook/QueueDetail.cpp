@@ -76,7 +76,10 @@ int QueueNew(_sha_index* level, int qty, int time) {
 
 int QueueNewMarked(ModuleState& m, _sha_index* level, int qty, int time) {
   const int r = QueueNew(level, qty, time);
-  if (r == 1) RaiseMark(MarkOfLevel(m, level), *level);
+  if (r == 1) {
+    RaiseMark(MarkOfLevel(m, level), *level);
+    ReachLevel(m, level);
+  }
   return r;
 }
 

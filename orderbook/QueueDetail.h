@@ -13,7 +13,8 @@ namespace sha::book {
 // qty joins the tail as one entry queued at time; a full queue first merges
 // its two oldest entries into a lump.
 int QueueNew(_sha_index* level, Qty qty, Hhmmss time);
-// The same for a level of the module's, keeping its mark (LevelMarks.h).
+// The same for a level of the module's, keeping its mark and the table's
+// extent (LevelMarks.h).
 int QueueNewMarked(ModuleState& m, _sha_index* level, Qty qty, Hhmmss time);
 
 // qty leaves from the head; what the queue cannot cover is dropped.

@@ -61,9 +61,9 @@ constexpr int kEdgeLumpGrowth = 100;
 // The outer edge of the view moved outward onto a price the table kept from
 // an earlier view: a small difference is ordinary flow, a large one means
 // the kept queue no longer describes the price and it restarts.
-void BookReappearedEdge(ModuleState& m, _sha_index& level,
-                        std::uint16_t* mark, int p, int q,
-                        const _sha_packet& kos, const MarketRules& market) {
+void BookReappearedEdge(ModuleState& m, _sha_index& level, std::uint16_t* mark,
+                        int p, int q, const _sha_packet& kos,
+                        const MarketRules& market) {
   const int total = level.total_qty;
   const int d = Sub32(q, total);
   bool small = false;
@@ -107,7 +107,8 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     const int q = item.*side.qty;
     if (p == 0) continue;
 
-    _sha_index* level = FindLevel(m.m_pIndex, p, hint);
+    _sha_index* level =
+        FindLevel(m.m_pIndex, ExtentOf(m.m_pIndex, marks), p, hint);
     if (level == nullptr) {
       if (!market.level_for_empty_price && q == 0) continue;
       level = InsertLevel(m, p);
@@ -193,7 +194,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
 void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
                    const AnalysisHooks& hooks) {
   if (!Admits(m, kos, market.null_text, market.code_text)) return;
-  PrefetchLevels(m.m_pIndex);
+  PrefetchLevels(m.m_pIndex, ExtentOf(m.m_pIndex, MarksOf(m)));
   AnalyseSide(m, kos, market, kAskSide, hooks);
   AnalyseSide(m, kos, market, kBidSide, hooks);
   if (m.m_pLast->vol < kos->vol) {

@@ -11,6 +11,7 @@ namespace sha::book {
 
 void ClearAllLevels(ModuleState& m) {
   for (int i = 0; i < kLevelCount; ++i) ZeroLevelAt(m, i);
+  if (LevelMarks* marks = MarksOf(m)) marks->extent = 0;
 }
 
 int BlockSize() { return static_cast<int>(sizeof(_sha_data)); }

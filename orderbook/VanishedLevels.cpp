@@ -15,10 +15,12 @@ constexpr int kAboveTable = -1;
 constexpr int kBelowTable = kLevelCount;
 constexpr int kUnplaced = -2;
 
-int Locate(ModuleState& m, int price, int hint) {
-  if (const _sha_index* level = FindLevel(m.m_pIndex, price, hint))
+int Locate(ModuleState& m, int extent, int price, int hint) {
+  if (const _sha_index* level = FindLevel(m.m_pIndex, extent, price, hint))
     return static_cast<int>(level - m.m_pIndex);
-  if (price > m.m_pIndex[0].price) return kAboveTable;
+  // Past the extent the levels hold price 0.
+  if (extent == 0 || price > m.m_pIndex[0].price) return kAboveTable;
+  if (extent < kLevelCount) return kUnplaced;
   const _sha_index& last = m.m_pIndex[kLevelCount - 1];
   if (last.price != 0 && price < last.price) return kBelowTable;
   return kUnplaced;
@@ -26,16 +28,19 @@ int Locate(ModuleState& m, int price, int hint) {
 
 // Removes the levels strictly between lo and hi (either may lie just off
 // the table) by closing the gap; their links go without notice, as when a
-// level is zeroed.
+// level is zeroed. Levels from the extent on are zero bytes: they move
+// onto zero bytes and need no clearing, and the extent shrinks by the
+// levels removed.
 void RemoveBetween(ModuleState& m, int lo, int hi) {
   _sha_index* table = m.m_pIndex;
   LevelMarks* marks = MarksOf(m);
-  const int kept = kLevelCount - hi;
-  for (int j = 0; j < kept; ++j)
-    CopyLevel(table[lo + 1 + j], MarkAt(marks, lo + 1 + j), table[hi + j],
-              MarkAt(marks, hi + j));
-  for (int j = lo + 1 + kept; j < kLevelCount; ++j)
-    ClearLevel(table[j], MarkAt(marks, j));
+  const int extent = ExtentOf(table, marks);
+  int to = lo + 1;
+  for (int from = hi; from < extent; ++from, ++to)
+    CopyLevel(table[to], MarkAt(marks, to), table[from], MarkAt(marks, from));
+  const int written = to;
+  for (; to < extent; ++to) ClearLevel(table[to], MarkAt(marks, to));
+  if (marks != nullptr) marks->extent = static_cast<std::uint16_t>(written);
 }
 
 }  // namespace
@@ -47,6 +52,7 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
                                        : &_sha_hoga_item::mesu_price;
   bool have_prev = false;
   int prev = 0;
+  int extent = ExtentOf(m.m_pIndex, MarksOf(m));
   for (int n = 0; n < kQuoteLevels; ++n) {
     const int p = kos->hoga[n].*price_of;
     // A price that is not positive names no level; placing it beyond the
@@ -55,7 +61,7 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
     const int hint = !have_prev             ? -1
                      : side == SHA_SIDE_ASK ? prev - 1
                                             : prev + 1;
-    const int pos = Locate(m, p, hint);
+    const int pos = Locate(m, extent, p, hint);
     if (pos == kUnplaced) continue;
     if (!have_prev) {
       prev = pos;
@@ -66,6 +72,7 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
     const int hi = pos < prev ? prev : pos;
     if (hi - lo > 1) {
       RemoveBetween(m, lo, hi);
+      extent = ExtentOf(m.m_pIndex, MarksOf(m));
       prev = pos == hi ? lo + 1 : pos;
     } else {
       prev = pos;

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/Capacity.h"
 #include "orderbook/AnalysisHooks.h"
+#include "orderbook/BlockCheck.h"
 #include "orderbook/LevelMarks.h"
 #include "orderbook/ModuleState.h"
 #include "orderbook/PacketAnalysis.h"
@@ -51,13 +53,53 @@ void ExpectMarksHold(const sha::ModuleState& m) {
   ASSERT_NE(marks, nullptr);
   static const _sha_detail kZero{};
   for (int j = 0; j < sha::book::kMarkedLevels; ++j) {
-    const _sha_index& level = j < sha::kLevelCount ? m.m_pIndex[j]
+    const _sha_index& level = j < sha::kLevelCount           ? m.m_pIndex[j]
                               : j == sha::book::kPrvMedoMark ? m.m_prvMedo
                                                              : m.m_prvMesu;
     for (int k = marks->entries[j]; k < sha::kDetailCount; ++k)
       ASSERT_EQ(std::memcmp(&level.detail[k], &kZero, sizeof kZero), 0)
           << "level " << j << " entry " << k;
   }
+}
+
+// Past the table's extent every level is zero bytes.
+void ExpectExtentHolds(const sha::ModuleState& m) {
+  char why[160] = "";
+  EXPECT_TRUE(sha::book::ExtentHolds(m, why, sizeof why)) << why;
+}
+
+int Extent(const sha::ModuleState& m) { return sha::book::MarksOf(m)->extent; }
+
+int Occupied(const sha::ModuleState& m) {
+  int n = 0;
+  for (int j = 0; j < sha::kLevelCount; ++j) n += m.m_pIndex[j].price != 0;
+  return n;
+}
+
+// A quote of asks ask prices upward from 50010 and bids bid prices downward
+// from 50000, every gap-th tick, qty growing with the level.
+_sha_hoga_packet Ladder(int asks, int bids, int gap, int base = 50000,
+                        int time = 90000) {
+  _sha_hoga_packet p{};
+  p.code = kCode;
+  p.time = time;
+  p.hoga_time = time;
+  for (int k = 0; k < asks; ++k) {
+    p.hoga[k].medo_price = base + 10 * (1 + k * gap);
+    p.hoga[k].medo_qty = 100 + k;
+  }
+  for (int k = 0; k < bids; ++k) {
+    p.hoga[k].mesu_price = base - 10 * k * gap;
+    p.hoga[k].mesu_qty = 200 + k;
+  }
+  return p;
+}
+
+void QuoteBoth(Pair& m, const _sha_hoga_packet& quote) {
+  _sha_hoga_packet a = quote;
+  _sha_hoga_packet b = quote;
+  sha::book::AnalyseStockQuote(m.marked, &a, kNoHooks);
+  sha::book::AnalyseStockQuote(*m.whole, &b, kNoHooks);
 }
 
 // Entries past the count that hold bytes, over the table.
@@ -134,6 +176,7 @@ TEST(LevelMarks, MarkedMovesLeaveEveryByteAsWholeLevelMoves) {
       ASSERT_TRUE(SameBytes(m.marked, *m.whole)) << "step " << step;
       if (step % 100 == 0) {
         ExpectMarksHold(m.marked);
+        ExpectExtentHolds(m.marked);
         stale_seen += StaleEntries(m.marked);
       }
     }
@@ -175,6 +218,118 @@ TEST(LevelMarks, LoadedBlockGetsMarksFromItsBytes) {
   }
   sha::book::ZeroLevelAt(m.marked, 3);
   EXPECT_EQ(sha::book::MarksOf(m.marked)->entries[3], 0);
+}
+
+// A fresh module's first quotes touch only the levels they show: the
+// levels past them are never moved or read, yet the block comes out as the
+// whole-table passes of a view leave it. Later quotes move the book up and
+// down from there, so levels also vanish and shift back over the extent.
+TEST(LevelExtent, FreshModuleReachesOnlyTheLevelsItsQuotesShow) {
+  struct Case {
+    const char* name;
+    int asks, bids, gap;
+  };
+  const Case cases[] = {
+      {"full quote", 10, 10, 1}, {"asks only", 10, 0, 1},
+      {"bids only", 0, 10, 1},   {"sparse ladder", 3, 7, 2},
+      {"one a side", 1, 1, 1},   {"wide gaps", 10, 10, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair m;
+    QuoteBoth(m, Ladder(c.asks, c.bids, c.gap));
+    ASSERT_TRUE(SameBytes(m.marked, *m.whole));
+    EXPECT_EQ(Extent(m.marked), c.asks + c.bids);
+    ExpectExtentHolds(m.marked);
+    ExpectMarksHold(m.marked);
+    // Up two ticks, then sparser at the same prices (levels vanish between
+    // the shown ones), far down, and back: every level moves.
+    struct Move {
+      int base, gap;
+    };
+    int time = 90001;
+    for (const Move& q : {Move{50020, 1}, Move{50020, 2}, Move{49000, 1},
+                          Move{50000, 3}, Move{52000, 1}}) {
+      SCOPED_TRACE(testing::Message() << "base " << q.base << " gap " << q.gap);
+      QuoteBoth(m, Ladder(c.asks, c.bids, q.gap, q.base, time++));
+      ASSERT_TRUE(SameBytes(m.marked, *m.whole));
+      // The table keeps its occupied levels first: the extent ends with them.
+      EXPECT_EQ(Extent(m.marked), Occupied(m.marked));
+      ExpectExtentHolds(m.marked);
+      ExpectMarksHold(m.marked);
+    }
+  }
+}
+
+// A block may come in with bytes past the count of any level, even of an
+// empty one (the raw load takes it): the extent found on loading covers
+// them, so the first shift moves them as a whole-table shift does.
+TEST(LevelExtent, LoadedBlockKeepsItsStaleBytesMovingAsAWholeTable) {
+  auto block = std::make_unique<_sha_data>();
+  std::memset(block.get(), 0, sizeof *block);
+  block->code = kCode;
+  for (int j = 0; j < 8; ++j) {
+    _sha_index& level = block->index[j];
+    level.price = 50040 - 10 * j;
+    level.hoga_tp = j < 4 ? SHA_SIDE_ASK : SHA_SIDE_BID;
+    level.detail_cnt = 1;
+    level.detail[0].qty = 50;
+    level.total_qty = 50;
+    level.detail[9 + j].qty = 7;  // stale, past the count
+  }
+  block->index[12].detail[3].time = 5;  // stale bytes in an empty level
+  block->index[14].hoga_qty = 9;        // and in an empty level's trailer
+  Pair m;
+  sha::book::CopyBlockIn(m.marked, block.get());
+  sha::book::CopyBlockIn(*m.whole, block.get());
+  EXPECT_EQ(Extent(m.marked), 15);
+  ExpectExtentHolds(m.marked);
+  int time = 90001;
+  for (int base : {50100, 50000, 49000}) {
+    QuoteBoth(m, Ladder(10, 10, 1, base, time++));
+    ASSERT_TRUE(SameBytes(m.marked, *m.whole)) << "base " << base;
+    ExpectExtentHolds(m.marked);
+  }
+}
+
+// A host that fills the live table itself, in order, leaves a price at
+// the extent: the module takes its table whole from then on.
+TEST(LevelExtent, HostFillingTheLiveTableIsSeenAtTheExtent) {
+  Pair m;
+  QuoteBoth(m, Ladder(2, 2, 1));
+  ASSERT_EQ(Extent(m.marked), 4);
+  for (sha::ModuleState* s : {&m.marked, m.whole.get()}) {
+    for (int j = 4; j < 9; ++j) {
+      _sha_index& level = s->m_pIndex[j];
+      level.price = 49980 - 10 * j;
+      level.hoga_tp = SHA_SIDE_BID;
+      level.detail_cnt = 1;
+      level.detail[0].qty = 30;
+      level.total_qty = 30;
+      level.detail[2].qty = 4;  // stale, past the count
+    }
+  }
+  ExpectExtentHolds(m.marked);
+  sha::book::InsertLevel(m.marked, 60000);
+  sha::book::InsertLevel(*m.whole, 60000);
+  EXPECT_TRUE(SameBytes(m.marked, *m.whole));
+  EXPECT_EQ(Extent(m.marked), sha::kLevelCount);
+  ExpectExtentHolds(m.marked);
+}
+
+// The check sees bytes past the extent, wherever in the level they are.
+TEST(LevelExtent, CheckFindsBytesPastTheExtent) {
+  for (int offset :
+       {0, 4 + 12 * 17, static_cast<int>(sizeof(_sha_index)) - 1}) {
+    SCOPED_TRACE(offset);
+    Pair m;
+    QuoteBoth(m, Ladder(10, 10, 1));
+    ExpectExtentHolds(m.marked);
+    reinterpret_cast<unsigned char*>(&m.marked.m_pIndex[25])[offset] = 1;
+    char why[160] = "";
+    EXPECT_FALSE(sha::book::ExtentHolds(m.marked, why, sizeof why));
+    EXPECT_NE(std::string(why).find("level 25"), std::string::npos) << why;
+  }
 }
 
 // A view and a module whose table a host pointed at another block have no
