@@ -45,8 +45,16 @@ Qty SumEntries(const _sha_index& level);
 // at hint is tried first, then a binary search, so the analyses touch a
 // handful of levels instead of walking the table for every shown price.
 // hint may lie outside the table. Slots from extent on are known to be
-// zero bytes and are not read (ExtentOf, LevelMarks.h).
-_sha_index* FindLevel(_sha_index* table, int extent, Price price, int hint);
+// zero bytes and are not read (ExtentOf, LevelMarks.h). The hint, right
+// for all but the first price of a side, is tried inline.
+_sha_index* SearchLevel(_sha_index* table, int extent, Price price);
+inline _sha_index* FindLevel(_sha_index* table, int extent, Price price,
+                             int hint) {
+  if (price <= 0) return nullptr;
+  if (hint >= 0 && hint < extent && table[hint].price == price)
+    return &table[hint];
+  return SearchLevel(table, extent, price);
+}
 
 // Any of the 30 slots holding the price, even past an empty slot; null when
 // none does or the price is not positive.

@@ -30,12 +30,6 @@ bool PriceAndTrailerZero(const _sha_index& level) {
 
 }  // namespace
 
-LevelMarks* MarksOf(const ModuleState& m) {
-  if (m.m_external || m.m_pData == nullptr || m.m_pIndex != m.m_pData->index)
-    return nullptr;
-  return &reinterpret_cast<OwnedBlock*>(m.m_pData)->marks;
-}
-
 std::uint16_t* MarkOfLevel(const ModuleState& m, const _sha_index* level) {
   LevelMarks* marks = MarksOf(m);
   if (marks == nullptr || level == nullptr) return nullptr;

@@ -36,7 +36,11 @@
 namespace sha::book {
 
 // The module's marks, or null when it has none.
-LevelMarks* MarksOf(const ModuleState& m);
+inline LevelMarks* MarksOf(const ModuleState& m) {
+  if (m.m_external || m.m_pData == nullptr || m.m_pIndex != m.m_pData->index)
+    return nullptr;
+  return &reinterpret_cast<OwnedBlock*>(m.m_pData)->marks;
+}
 
 // The mark of one of the module's levels (the table's or a best-level
 // copy), or null for any other level or a module without marks.
@@ -73,6 +77,13 @@ inline void RaiseMark(std::uint16_t* mark, const _sha_index& level) {
   if (n < 0) n = 0;
   if (n > kDetailCount) n = kDetailCount;
   if (n > *mark) *mark = static_cast<std::uint16_t>(n);
+}
+
+// The same right after QueueNew queued an entry, which leaves the count
+// within the queue's capacity.
+inline void RaiseMarkQueued(std::uint16_t* mark, const _sha_index& level) {
+  if (mark != nullptr && level.detail_cnt > *mark)
+    *mark = static_cast<std::uint16_t>(level.detail_cnt);
 }
 
 // dst becomes byte for byte what src is; dst and src are distinct levels.

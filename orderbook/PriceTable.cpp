@@ -23,10 +23,7 @@ int SumEntries(const _sha_index& level) {
   return sum;
 }
 
-_sha_index* FindLevel(_sha_index* table, int extent, int price, int hint) {
-  if (price <= 0) return nullptr;
-  if (hint >= 0 && hint < extent && table[hint].price == price)
-    return &table[hint];
+_sha_index* SearchLevel(_sha_index* table, int extent, int price) {
   // Empty slots (price 0) sort below every price, so the whole table is
   // in descending order. Slots from the extent on are read as the zero
   // they hold, so the search takes the same steps on any table.

@@ -85,11 +85,15 @@ void BookReappearedEdge(ModuleState& m, _sha_index& level, std::uint16_t* mark,
   RaiseMark(mark, level);
 }
 
-}  // namespace
-
-void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
-                 const SideRules& side, const AnalysisHooks& hooks) {
-  if (kos == nullptr) return;
+// The side analysis itself, made inline into each call with rules known
+// at compile time, so that the rules' numbers, flags and fields fold into
+// the code instead of being read for every level.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
+                const SideRules& side, const AnalysisHooks& hooks) {
   const _sha_packet& hdr = *m.m_pLast;
   // Volume traded since the header; only trade records raise it.
   const int dv = Sub32(kos->vol, hdr.vol);
@@ -97,6 +101,13 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   const int hdr_edge = hdr.hoga[edge].*side.price;
   const int kos_edge = kos->hoga[edge].*side.price;
   LevelMarks* marks = MarksOf(m);
+  int extent = ExtentOf(m.m_pIndex, marks);
+  // Where each shown price was found, for dropping the vanished levels;
+  // once a level was inserted or a price passed over, they are looked for
+  // again.
+  int slots[kQuoteLevels];
+  for (int& slot : slots) slot = -1;
+  bool slots_hold = true;
 
   // Prices of one side sit next to each other in the table, outward from
   // the best one upward for asks and downward for bids.
@@ -107,12 +118,16 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     const int q = item.*side.qty;
     if (p == 0) continue;
 
-    _sha_index* level =
-        FindLevel(m.m_pIndex, ExtentOf(m.m_pIndex, marks), p, hint);
+    _sha_index* level = FindLevel(m.m_pIndex, extent, p, hint);
     if (level == nullptr) {
-      if (!market.level_for_empty_price && q == 0) continue;
+      if (!market.level_for_empty_price && q == 0) {
+        slots_hold = false;
+        continue;
+      }
       level = InsertLevel(m, p);
       if (level == nullptr) continue;
+      slots_hold = false;
+      extent = ExtentOf(m.m_pIndex, marks);
       // Inside the previous view the price showed nothing, so its queue
       // really was empty: what it shows now is known new flow, not a lump.
       if (hdr_edge != 0 && Outward(side, hdr_edge, p)) level->lump_flag = 0;
@@ -121,6 +136,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     const int slot = static_cast<int>(level - m.m_pIndex);
     std::uint16_t* mark = MarkAt(marks, slot);
     hint = slot - side.hoga_tp;
+    slots[n] = slot;
     // Every table operation keeps total_qty equal to the sum of the
     // entries, and a loaded block is made to agree, so the total stands
     // for the sum without touching the queue.
@@ -131,15 +147,13 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     L.che_over = 0;
 
     if (L.hoga_tp == SHA_SIDE_NONE) {
-      QueueNew(&L, q, kos->hoga_time);
-      RaiseMark(mark, L);
+      if (QueueNew(&L, q, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
       L.new_qty = q;
     } else if (L.hoga_tp == -side.hoga_tp) {
       // The price crossed to this side: the other side's queue is gone.
       ClearLevel(L, mark);
       L.price = p;
-      QueueNew(&L, q, kos->hoga_time);
-      RaiseMark(mark, L);
+      if (QueueNew(&L, q, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
       L.new_qty = Add32(q, dv);
       L.lump_flag = 0;
     } else if (n == edge && Outward(side, kos_edge, hdr_edge)) {
@@ -160,8 +174,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
         Execute(&L, dv);
       } else if (delta > 0) {
         if (delta < market.record_limit) L.new_qty = delta;
-        QueueNew(&L, delta, kos->hoga_time);
-        RaiseMark(mark, L);
+        if (QueueNew(&L, delta, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
       } else if (delta < 0) {
         const int c = Neg32(delta);
         if (c > 0 && c < market.record_limit) L.cancel_qty = c;
@@ -188,15 +201,31 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
       }
     }
   }
-  DropVanishedLevels(m, side.hoga_tp, kos, hooks);
+  DropVanishedLevels(m, side.hoga_tp, kos, hooks, slots_hold ? slots : nullptr);
+}
+
+}  // namespace
+
+void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
+                 const SideRules& side, const AnalysisHooks& hooks) {
+  if (kos == nullptr) return;
+  AnalyseSideWith(m, kos, market, side, hooks);
 }
 
 void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
                    const AnalysisHooks& hooks) {
   if (!Admits(m, kos, market.null_text, market.code_text)) return;
   PrefetchLevels(m.m_pIndex, ExtentOf(m.m_pIndex, MarksOf(m)));
-  AnalyseSide(m, kos, market, kAskSide, hooks);
-  AnalyseSide(m, kos, market, kBidSide, hooks);
+  if (&market == &kStockMarket) {
+    AnalyseSideWith(m, kos, kStockMarket, kAskSide, hooks);
+    AnalyseSideWith(m, kos, kStockMarket, kBidSide, hooks);
+  } else if (&market == &kFoMarket) {
+    AnalyseSideWith(m, kos, kFoMarket, kAskSide, hooks);
+    AnalyseSideWith(m, kos, kFoMarket, kBidSide, hooks);
+  } else {
+    AnalyseSide(m, kos, market, kAskSide, hooks);
+    AnalyseSide(m, kos, market, kBidSide, hooks);
+  }
   if (m.m_pLast->vol < kos->vol) {
     // Copied only as far as the entries of either level were written.
     LevelMarks* marks = MarksOf(m);
