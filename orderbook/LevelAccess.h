@@ -19,18 +19,17 @@ inline int EntryCount(const _sha_index& level) {
 // each (the price in front, the counts behind the entries) sits on lines
 // of its own, and in a market of thousands of instruments those lines are
 // seldom cached. Asking for all of them at once lets the misses overlap
-// instead of coming one after another. A hint to the processor only; the
-// levels from extent on hold nothing to read.
-inline void PrefetchLevels(const _sha_index* table, int extent) {
+// instead of coming one after another. A hint to the processor only: it
+// never faults a page in, so the fresh levels past the extent cost nothing.
+inline void PrefetchLevels(const _sha_index* table) {
 #if defined(__GNUC__)
-  for (int j = 0; j < extent; ++j) {
+  for (int j = 0; j < kLevelCount; ++j) {
     __builtin_prefetch(&table[j].price);
     __builtin_prefetch(&table[j].detail_cnt);
     __builtin_prefetch(&table[j].hoga_qty);
   }
 #else
   (void)table;
-  (void)extent;
 #endif
 }
 
@@ -47,13 +46,18 @@ Qty SumEntries(const _sha_index& level);
 // hint may lie outside the table. Slots from extent on are known to be
 // zero bytes and are not read (ExtentOf, LevelMarks.h). The hint, right
 // for all but the first price of a side, is tried inline.
-_sha_index* SearchLevel(_sha_index* table, int extent, Price price);
+int SearchSlot(const _sha_index* table, int extent, Price price);
+// The same as the level's slot, or -1.
+inline int FindSlot(const _sha_index* table, int extent, Price price,
+                    int hint) {
+  if (price <= 0) return -1;
+  if (hint >= 0 && hint < extent && table[hint].price == price) return hint;
+  return SearchSlot(table, extent, price);
+}
 inline _sha_index* FindLevel(_sha_index* table, int extent, Price price,
                              int hint) {
-  if (price <= 0) return nullptr;
-  if (hint >= 0 && hint < extent && table[hint].price == price)
-    return &table[hint];
-  return SearchLevel(table, extent, price);
+  const int slot = FindSlot(table, extent, price, hint);
+  return slot < 0 ? nullptr : &table[slot];
 }
 
 // Any of the 30 slots holding the price, even past an empty slot; null when

@@ -23,7 +23,7 @@ int SumEntries(const _sha_index& level) {
   return sum;
 }
 
-_sha_index* SearchLevel(_sha_index* table, int extent, int price) {
+int SearchSlot(const _sha_index* table, int extent, int price) {
   // Empty slots (price 0) sort below every price, so the whole table is
   // in descending order. Slots from the extent on are read as the zero
   // they hold, so the search takes the same steps on any table.
@@ -35,7 +35,7 @@ _sha_index* SearchLevel(_sha_index* table, int extent, int price) {
     else
       hi = mid;
   }
-  return lo < extent && table[lo].price == price ? &table[lo] : nullptr;
+  return lo < extent && table[lo].price == price ? lo : -1;
 }
 
 _sha_index* FindLevelAnywhere(_sha_index* table, int price) {

@@ -104,57 +104,62 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   int extent = ExtentOf(m.m_pIndex, marks);
   // Where each shown price was found, for dropping the vanished levels;
   // once a level was inserted or a price passed over, they are looked for
-  // again.
+  // again. While each found level sits next to (or on) the one before,
+  // nothing lies between the shown prices and no level vanished.
   int slots[kQuoteLevels];
   for (int& slot : slots) slot = -1;
   bool slots_hold = true;
+  bool adjacent = true;
 
   // Prices of one side sit next to each other in the table, outward from
   // the best one upward for asks and downward for bids.
   int hint = -1;
+  int prev_slot = -1;
   for (int n = 0; n < market.levels; ++n) {
     _sha_hoga_item& item = kos->hoga[n];
     const int p = item.*side.price;
     const int q = item.*side.qty;
     if (p == 0) continue;
 
-    _sha_index* level = FindLevel(m.m_pIndex, extent, p, hint);
-    if (level == nullptr) {
+    int slot = FindSlot(m.m_pIndex, extent, p, hint);
+    if (slot < 0) {
       if (!market.level_for_empty_price && q == 0) {
         slots_hold = false;
         continue;
       }
-      level = InsertLevel(m, p);
-      if (level == nullptr) continue;
+      _sha_index* inserted = InsertLevel(m, p);
+      if (inserted == nullptr) continue;
       slots_hold = false;
       extent = ExtentOf(m.m_pIndex, marks);
       // Inside the previous view the price showed nothing, so its queue
       // really was empty: what it shows now is known new flow, not a lump.
-      if (hdr_edge != 0 && Outward(side, hdr_edge, p)) level->lump_flag = 0;
+      if (hdr_edge != 0 && Outward(side, hdr_edge, p)) inserted->lump_flag = 0;
+      slot = static_cast<int>(inserted - m.m_pIndex);
     }
-    _sha_index& L = *level;
-    const int slot = static_cast<int>(level - m.m_pIndex);
+    _sha_index& L = m.m_pIndex[slot];
     std::uint16_t* mark = MarkAt(marks, slot);
     hint = slot - side.hoga_tp;
     slots[n] = slot;
+    if (prev_slot >= 0 && static_cast<unsigned>(slot - prev_slot + 1) > 2u)
+      adjacent = false;
+    prev_slot = slot;
     // Every table operation keeps total_qty equal to the sum of the
     // entries, and a loaded block is made to agree, so the total stands
-    // for the sum without touching the queue.
+    // for the sum without touching the queue. The queue operations leave
+    // the figures of the packet alone: they are kept here and written once.
     const int s = L.total_qty;
-    L.che_qty = 0;
-    L.cancel_qty = 0;
-    L.new_qty = 0;
-    L.che_over = 0;
+    int che_qty = 0, cancel_qty = 0, new_qty = 0;
+    std::int16_t che_over = 0;
 
     if (L.hoga_tp == SHA_SIDE_NONE) {
       if (QueueNew(&L, q, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
-      L.new_qty = q;
+      new_qty = q;
     } else if (L.hoga_tp == -side.hoga_tp) {
       // The price crossed to this side: the other side's queue is gone.
       ClearLevel(L, mark);
       L.price = p;
       if (QueueNew(&L, q, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
-      L.new_qty = Add32(q, dv);
+      new_qty = Add32(q, dv);
       L.lump_flag = 0;
     } else if (n == edge && Outward(side, kos_edge, hdr_edge)) {
       BookReappearedEdge(m, L, mark, p, q, *kos, market);
@@ -167,28 +172,31 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
         std::int64_t shown = static_cast<std::int64_t>(q) - dv;
         if (shown < 0) {
           shown = 0;
-          L.che_over = 1;
+          che_over = 1;
         }
         item.*side.qty = static_cast<std::int32_t>(shown);
-        L.che_qty = dv;
+        che_qty = dv;
         Execute(&L, dv);
       } else if (delta > 0) {
-        if (delta < market.record_limit) L.new_qty = delta;
+        if (delta < market.record_limit) new_qty = delta;
         if (QueueNew(&L, delta, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
       } else if (delta < 0) {
         const int c = Neg32(delta);
-        if (c > 0 && c < market.record_limit) L.cancel_qty = c;
+        if (c > 0 && c < market.record_limit) cancel_qty = c;
         Cancel(m, &L, c);
       }
     }
 
+    L.che_qty = che_qty;
+    L.cancel_qty = cancel_qty;
+    L.new_qty = new_qty;
+    L.che_over = che_over;
     L.hoga_tp = side.hoga_tp;
     L.hoga_qty = item.*side.qty;
     const bool moved =
         market.changed_on_new_price && hdr.hoga[n].*side.price != p;
-    L.changed = (L.new_qty != 0 || L.che_qty != 0 || L.cancel_qty != 0 || moved)
-                    ? 1
-                    : 0;
+    L.changed =
+        (new_qty != 0 || che_qty != 0 || cancel_qty != 0 || moved) ? 1 : 0;
     const int cnt = EntryCount(L);
     L.lump_qty = (L.lump_flag == 1 && cnt > 0) ? L.detail[cnt - 1].qty : 0;
     if (market.recount_total) {
@@ -200,6 +208,13 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
         L.lump_qty = 0;
       }
     }
+  }
+  // Prices shown past the analysed levels are looked for by the drop.
+  for (int n = market.levels; n < kQuoteLevels; ++n)
+    if (kos->hoga[n].*side.price > 0) adjacent = false;
+  if (slots_hold && adjacent) {
+    hooks.levels_moved(m, kos);  // as the drop ends, with nothing to drop
+    return;
   }
   DropVanishedLevels(m, side.hoga_tp, kos, hooks, slots_hold ? slots : nullptr);
 }
@@ -215,7 +230,7 @@ void AnalyseSide(ModuleState& m, _sha_packet* kos, const MarketRules& market,
 void AnalyseRecord(ModuleState& m, _sha_packet* kos, const MarketRules& market,
                    const AnalysisHooks& hooks) {
   if (!Admits(m, kos, market.null_text, market.code_text)) return;
-  PrefetchLevels(m.m_pIndex, ExtentOf(m.m_pIndex, MarksOf(m)));
+  PrefetchLevels(m.m_pIndex);
   if (&market == &kStockMarket) {
     AnalyseSideWith(m, kos, kStockMarket, kAskSide, hooks);
     AnalyseSideWith(m, kos, kStockMarket, kBidSide, hooks);
