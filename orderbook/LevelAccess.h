@@ -23,6 +23,7 @@ inline int EntryCount(const _sha_index& level) {
 // never faults a page in, so the fresh levels past the extent cost nothing.
 inline void PrefetchLevels(const _sha_index* table) {
 #if defined(__GNUC__)
+#pragma GCC unroll 30
   for (int j = 0; j < kLevelCount; ++j) {
     __builtin_prefetch(&table[j].price);
     __builtin_prefetch(&table[j].detail_cnt);

@@ -100,6 +100,7 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   const int edge = market.levels - 1;
   const int hdr_edge = hdr.hoga[edge].*side.price;
   const int kos_edge = kos->hoga[edge].*side.price;
+  const bool edge_out = Outward(side, kos_edge, hdr_edge);
   LevelMarks* marks = MarksOf(m);
   int extent = ExtentOf(m.m_pIndex, marks);
   // Where each shown price was found, for dropping the vanished levels;
@@ -137,11 +138,12 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
       slot = static_cast<int>(inserted - m.m_pIndex);
     }
     _sha_index& L = m.m_pIndex[slot];
-    std::uint16_t* mark = MarkAt(marks, slot);
+    // Found at the hint, the level lies next to the one before.
+    if (slot != hint && prev_slot >= 0 &&
+        static_cast<unsigned>(slot - prev_slot + 1) > 2u)
+      adjacent = false;
     hint = slot - side.hoga_tp;
     slots[n] = slot;
-    if (prev_slot >= 0 && static_cast<unsigned>(slot - prev_slot + 1) > 2u)
-      adjacent = false;
     prev_slot = slot;
     // Every table operation keeps total_qty equal to the sum of the
     // entries, and a loaded block is made to agree, so the total stands
@@ -152,17 +154,19 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     std::int16_t che_over = 0;
 
     if (L.hoga_tp == SHA_SIDE_NONE) {
-      if (QueueNew(&L, q, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
+      if (QueueNew(&L, q, kos->hoga_time) == 1)
+        RaiseMarkQueued(MarkAt(marks, slot), L);
       new_qty = q;
     } else if (L.hoga_tp == -side.hoga_tp) {
       // The price crossed to this side: the other side's queue is gone.
+      std::uint16_t* mark = MarkAt(marks, slot);
       ClearLevel(L, mark);
       L.price = p;
       if (QueueNew(&L, q, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
       new_qty = Add32(q, dv);
       L.lump_flag = 0;
-    } else if (n == edge && Outward(side, kos_edge, hdr_edge)) {
-      BookReappearedEdge(m, L, mark, p, q, *kos, market);
+    } else if (n == edge && edge_out) {
+      BookReappearedEdge(m, L, MarkAt(marks, slot), p, q, *kos, market);
     } else {
       const bool reached =
           n == 0 && !Outward(side, hdr.hoga[0].*side.price, kos->price);
@@ -179,7 +183,8 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
         Execute(&L, dv);
       } else if (delta > 0) {
         if (delta < market.record_limit) new_qty = delta;
-        if (QueueNew(&L, delta, kos->hoga_time) == 1) RaiseMarkQueued(mark, L);
+        if (QueueNew(&L, delta, kos->hoga_time) == 1)
+          RaiseMarkQueued(MarkAt(marks, slot), L);
       } else if (delta < 0) {
         const int c = Neg32(delta);
         if (c > 0 && c < market.record_limit) cancel_qty = c;
