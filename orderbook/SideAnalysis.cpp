@@ -202,8 +202,12 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
         market.changed_on_new_price && hdr.hoga[n].*side.price != p;
     L.changed =
         (new_qty != 0 || che_qty != 0 || cancel_qty != 0 || moved) ? 1 : 0;
-    const int cnt = EntryCount(L);
-    L.lump_qty = (L.lump_flag == 1 && cnt > 0) ? L.detail[cnt - 1].qty : 0;
+    int lump_qty = 0;
+    if (L.lump_flag == 1) {
+      const int cnt = EntryCount(L);
+      if (cnt > 0) lump_qty = L.detail[cnt - 1].qty;
+    }
+    L.lump_qty = lump_qty;
     if (market.recount_total) {
       L.total_qty = SumEntries(L);
       if (L.total_qty == 0) {

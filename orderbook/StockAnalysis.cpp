@@ -29,8 +29,10 @@ void AnalyseStockQuote(ModuleState& m, _sha_hoga_packet* shp,
   // one the trades have reported.
   kos.h_vol = kos.vol;
   kos.vol_gap = 0;
-  Log(m, text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
-      kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
+  // The line's figures are worked out only while the log is on.
+  if (m.m_bDebug)
+    Log(m, text::kHogaLine, kos.code, kos.price, hdr.vol, kos.vol, hdr.h_vol,
+        kos.h_vol, Sub32(kos.vol, hdr.vol), Sub32(kos.h_vol, hdr.h_vol));
   m.m_hvol = kos.h_vol;
   m.m_vol = kos.vol;
   AnalyseRecord(m, &kos, kStockMarket, hooks);
