@@ -103,13 +103,9 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   const bool edge_out = Outward(side, kos_edge, hdr_edge);
   LevelMarks* marks = MarksOf(m);
   int extent = ExtentOf(m.m_pIndex, marks);
-  // Where each shown price was found, for dropping the vanished levels;
-  // once a level was inserted or a price passed over, they are looked for
-  // again. While each found level sits next to (or on) the one before,
-  // nothing lies between the shown prices and no level vanished.
-  int slots[kQuoteLevels];
-  for (int& slot : slots) slot = -1;
-  bool slots_hold = true;
+  // While no level was inserted, no price passed over and each found level
+  // sits next to (or on) the one before, nothing lies between the shown
+  // prices: no level vanished, and the drop has nothing to do.
   bool adjacent = true;
 
   // Prices of one side sit next to each other in the table, outward from
@@ -125,12 +121,12 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
     int slot = FindSlot(m.m_pIndex, extent, p, hint);
     if (slot < 0) {
       if (!market.level_for_empty_price && q == 0) {
-        slots_hold = false;
+        adjacent = false;
         continue;
       }
       _sha_index* inserted = InsertLevel(m, p);
       if (inserted == nullptr) continue;
-      slots_hold = false;
+      adjacent = false;
       extent = ExtentOf(m.m_pIndex, marks);
       // Inside the previous view the price showed nothing, so its queue
       // really was empty: what it shows now is known new flow, not a lump.
@@ -143,7 +139,6 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
         static_cast<unsigned>(slot - prev_slot + 1) > 2u)
       adjacent = false;
     hint = slot - side.hoga_tp;
-    slots[n] = slot;
     prev_slot = slot;
     // Every table operation keeps total_qty equal to the sum of the
     // entries, and a loaded block is made to agree, so the total stands
@@ -221,11 +216,11 @@ AnalyseSideWith(ModuleState& m, _sha_packet* kos, const MarketRules& market,
   // Prices shown past the analysed levels are looked for by the drop.
   for (int n = market.levels; n < kQuoteLevels; ++n)
     if (kos->hoga[n].*side.price > 0) adjacent = false;
-  if (slots_hold && adjacent) {
+  if (adjacent) {
     hooks.levels_moved(m, kos);  // as the drop ends, with nothing to drop
     return;
   }
-  DropVanishedLevels(m, side.hoga_tp, kos, hooks, slots_hold ? slots : nullptr);
+  DropVanishedLevels(m, side.hoga_tp, kos, hooks);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // shown if it still held orders.
 #include "orderbook/VanishedLevels.h"
 
-#include <cstdint>
-
 #include "base/Capacity.h"
 #include "orderbook/LevelAccess.h"
 #include "orderbook/LevelMarks.h"
@@ -45,32 +43,13 @@ void RemoveBetween(ModuleState& m, int lo, int hi) {
   if (marks != nullptr) marks->extent = static_cast<std::uint16_t>(written);
 }
 
-// With every shown price found where the analysis left it, nothing lies
-// between two of them when each sits next to, or on, the one before.
-bool NothingBetween(const _sha_packet& kos,
-                    std::int32_t _sha_hoga_item::*price_of, const int* slots) {
-  int prev = -1;
-  for (int n = 0; n < kQuoteLevels; ++n) {
-    if (kos.hoga[n].*price_of <= 0) continue;
-    const int pos = slots[n];
-    if (pos < 0) return false;
-    if (prev >= 0 && (pos - prev > 1 || prev - pos > 1)) return false;
-    prev = pos;
-  }
-  return true;
-}
-
 }  // namespace
 
 void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
-                        const AnalysisHooks& hooks, const int* slots) {
+                        const AnalysisHooks& hooks) {
   if (kos == nullptr) return;
   auto price_of = side == SHA_SIDE_ASK ? &_sha_hoga_item::medo_price
                                        : &_sha_hoga_item::mesu_price;
-  if (slots != nullptr && NothingBetween(*kos, price_of, slots)) {
-    hooks.levels_moved(m, kos);
-    return;
-  }
   bool have_prev = false;
   int prev = 0;
   int extent = ExtentOf(m.m_pIndex, MarksOf(m));
@@ -82,9 +61,7 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
     const int hint = !have_prev             ? -1
                      : side == SHA_SIDE_ASK ? prev - 1
                                             : prev + 1;
-    const int pos = slots != nullptr && slots[n] >= 0
-                        ? slots[n]
-                        : Locate(m, extent, p, hint);
+    const int pos = Locate(m, extent, p, hint);
     if (pos == kUnplaced) continue;
     if (!have_prev) {
       prev = pos;
@@ -96,7 +73,6 @@ void DropVanishedLevels(ModuleState& m, int side, _sha_packet* kos,
     if (hi - lo > 1) {
       RemoveBetween(m, lo, hi);
       extent = ExtentOf(m.m_pIndex, MarksOf(m));
-      slots = nullptr;  // the levels moved
       prev = pos == hi ? lo + 1 : pos;
     } else {
       prev = pos;
