@@ -35,10 +35,13 @@ long g_calls = 0;  // calls since the whole engine was last checked
 
 // The analyses keep the lump rule; links past a queue's end are looked for
 // in the full check only, as they cost a walk of every slot.
+// The extent beside the marks is held in the full check, where the walk
+// of every level is paid for anyway.
 void CheckModule(const ModuleState& m, unsigned rules) {
   char why[160];
   if (m.m_pIndex == nullptr ||
-      book::TableHolds(m.m_pIndex, rules, why, sizeof why))
+      (book::TableHolds(m.m_pIndex, rules, why, sizeof why) &&
+       (rules != book::kEveryRule || book::ExtentHolds(m, why, sizeof why))))
     return;
   std::fprintf(stderr, "sha: the table of %d breaks a rule: %s\n", m.m_code,
                why);

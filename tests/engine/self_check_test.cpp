@@ -7,6 +7,7 @@
 
 #include "engine/SelfCheck.h"
 #include "engine/ShaEngine.h"
+#include "orderbook/LevelMarks.h"
 #include "sha.h"
 #include "support/OwnOrderWorld.h"
 #include "support/FreshEngine.h"
@@ -37,6 +38,25 @@ TEST_F(SelfCheck, BrokenTableStopsTheNextPacket) {
         sha_set_hoga(&p);
       },
       "breaks a rule: level 0 .*total_qty");
+}
+
+// The extent the analyses stop at, moved behind the library's back: the
+// full check, which takes the only module at once, names it.
+TEST_F(SelfCheck, BrokenExtentStopsTheNextCall) {
+  if (!sha::core::SelfChecking())
+    GTEST_SKIP() << "only the sanitizer build checks itself";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        sha_create(kCode, nullptr);
+        _sha_hoga_packet p = QuoteAt(90000, 100);
+        sha_set_hoga(&p);
+        sha::book::MarksOf(*shatest::own::Module(kCode))->extent =
+            sha::kLevelCount + 1;
+        p = QuoteAt(90001, 110);
+        sha_set_hoga(&p);
+      },
+      "breaks a rule: extent 31 past the table");
 }
 
 // A state broken behind the library's back in each structure that spans
