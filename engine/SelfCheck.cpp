@@ -77,12 +77,13 @@ void CheckAfterCall(TShaEngine& engine, const ModuleState* changed) {
   const TzList& modules = *ModuleList(engine);
   if (modules.Count == 0) return;
   if (g_next >= modules.Count) g_next = 0;
+  const int code = modules.GetKey(g_next);
   if (const auto* m =
           static_cast<const TStockHogaModule*>(modules.GetItem(g_next++))) {
     CheckModule(*m, book::kEveryRule);
     char why[256];
     // A host may write a watch's filter (it counts by it from then on).
-    if (!flow::WatchesHold(*m, flow::kWatchLists, why, sizeof why))
+    if (!flow::WatchesHold(*m, code, flow::kWatchLists, why, sizeof why))
       Stop("a flow watch", why);
   }
 }

@@ -7,8 +7,8 @@
 
 namespace sha::flow {
 
-bool WatchesHold(const ModuleState& module, unsigned rules, char* why,
-                 std::size_t size) {
+bool WatchesHold(const ModuleState& module, int fed_code, unsigned rules,
+                 char* why, std::size_t size) {
   const TzList* watches = module.m_pIoList;
   const TzList* regs = module.m_pIoHandleList;
   if (watches == nullptr || regs == nullptr) return true;
@@ -39,7 +39,7 @@ bool WatchesHold(const ModuleState& module, unsigned rules, char* why,
       if (slot.flow_cnt < 0 || slot.flow_cnt > kIoFlows)
         return Broken(why, size, "module %d: filter %d io_price %d flow_cnt %d",
                       code, filter, j, slot.flow_cnt);
-      if (slot.price != module.m_pIndex[j].price)
+      if (io->code == fed_code && slot.price != module.m_pIndex[j].price)
         return Broken(why, size,
                       "module %d: filter %d io_price %d holds %d, table %d",
                       code, filter, j, slot.price, module.m_pIndex[j].price);

@@ -34,7 +34,8 @@ std::string CheckFullEngine() {
     if (i < 0) continue;
     auto* m = static_cast<TStockHogaModule*>(
         sha::core::ModuleList(engine)->GetItem(i));
-    broken = shatest::CheckTable(*m) + shatest::CheckFlows(*m);
+    broken = shatest::CheckTable(*m) +
+             shatest::CheckFlows(*m, sha::core::ModuleList(engine)->GetKey(i));
     if (!broken.empty()) return broken;
   }
   return "";

@@ -66,6 +66,39 @@ TEST_F(BlockLoad, WatchesFollowABlockOfAnotherCode) {
   EXPECT_EQ(io->io_price[1].price, 7000);
 }
 
+// A watch opened while the module held another instrument's block is that
+// instrument's: the module's own packets neither write nor move its
+// per-price records, and the next load puts them back on the table. Found
+// by fuzzing, where the checks took it for a watch a packet left behind.
+TEST_F(BlockLoad, AWatchOfTheLoadedCodeWaitsForTheNextLoad) {
+  ASSERT_EQ(sha_create_by_handle(kCode, 1), 1);
+  auto own_block = Saved(kCode);
+  ASSERT_EQ(sha_create_by_handle(kOtherCode, 1), 1);
+  _sha_hoga_packet other =
+      shatest::Quote(kOtherCode, 90000, {{7010, 10}}, {{7000, 10}});
+  sha_set_hoga(&other);
+  sha_set(kCode, Saved(kOtherCode).get());
+  ASSERT_EQ(sha_io_create(kCode, 1, 1), 1);
+  const SHA_IO* io = sha_io_get(kCode, 1, 1);
+  ASSERT_EQ(io->code, kOtherCode);
+
+  sha_set(kCode, own_block.get());  // the module's own code again
+  EXPECT_EQ(shatest::CheckEngine(), "");
+  _sha_hoga_packet q = shatest::Quote(kCode, 90001, {{5010, 10}, {5020, 10}},
+                                      {{5000, 10}, {4990, 10}});
+  sha_set_hoga(&q);
+  EXPECT_EQ(sha_get(kCode)->index[0].price, 5020);
+  for (int j = 0; j < 30; ++j) {
+    EXPECT_EQ(io->io_price[j].price, 0) << j;
+    EXPECT_EQ(io->io_price[j].flow_cnt, 0) << j;
+  }
+  EXPECT_EQ(shatest::CheckEngine(), "");
+
+  sha_set(kCode, Saved(kCode).get());
+  for (int j = 0; j < 30; ++j)
+    EXPECT_EQ(io->io_price[j].price, sha_get(kCode)->index[j].price) << j;
+}
+
 TEST_F(BlockLoad, ABlockOfAnotherCodeKeepsNoOwnOrderLinks) {
   TStockHogaModule* m = Module(kCode);
   _sha_index* level = PutLevel(m, 0, 5000, {{10, 90001}, {20, 90000}});

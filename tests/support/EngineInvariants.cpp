@@ -53,10 +53,12 @@ std::string CheckLinks(const TShaEngine& engine, bool settled) {
   return sha::core::LinksHold(engine, settled, why, sizeof why) ? "" : why;
 }
 
-std::string CheckFlows(const TStockHogaModule& module) {
+std::string CheckFlows(const TStockHogaModule& module, int code) {
   char why[512];
-  return sha::flow::WatchesHold(module, sha::flow::kEveryWatchRule, why,
-                                  sizeof why) ? "" : why;
+  return sha::flow::WatchesHold(module, code, sha::flow::kEveryWatchRule, why,
+                                sizeof why)
+             ? ""
+             : why;
 }
 
 std::string CheckRegistry(const TShaEngine& engine) {
@@ -72,7 +74,7 @@ std::string CheckEngine(const TShaEngine& engine, bool settled) {
     broken = CheckTable(*module);
     if (!broken.empty())
       return Format("table of module %d: ", module->m_code) + broken;
-    broken = CheckFlows(*module);
+    broken = CheckFlows(*module, sha::core::ModuleList(engine)->GetKey(m));
     if (!broken.empty()) return "flows: " + broken;
   }
   broken = CheckLinks(engine, settled);

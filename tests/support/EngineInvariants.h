@@ -29,8 +29,9 @@ std::string CheckTable(const TStockHogaModule& module);
 std::string CheckLinks(const TShaEngine& engine, bool settled = false);
 
 // A module's flow watches: one per filter, reachable through a registration,
-// per-price records aligned with the table, every count within its list.
-std::string CheckFlows(const TStockHogaModule& module);
+// every count within its list, and the per-price records of the watches of
+// code (the module's registered code) aligned with the table.
+std::string CheckFlows(const TStockHogaModule& module, int code);
 
 // One module per code and one slot per (code, handle) pair.
 std::string CheckRegistry(const TShaEngine& engine);
