@@ -124,3 +124,32 @@ TEST(ReplayAccuracy, RangeHoldsTheTruthOrNot) {
 }
 
 }  // namespace
+
+// Orders of many instruments, added after the first one's: a quote or a
+// trade of one code moves only the orders of that code, and the first
+// order is still found and still learns once the others are in.
+TEST_F(EstimatorsTest, EachInstrumentLearnsOnlyFromItsOwnPackets) {
+  constexpr int kOthers = 300;
+  auto other_code = [](int i) { return kCode + 10 * (i + 1); };
+  for (int i = 0; i < kOthers; ++i) {
+    SHA_REAL_INFO e =
+        Event(sha::text::kGubunJubsu, 1, 0, 100 + i, 5000, 10);
+    e.code = other_code(i);
+    est.OnReal(e);
+    _sha_hoga_item lv[10] = {};
+    lv[0] = {5010, 5000, 100, 20 + i};
+    est.OnQuote(other_code(i), lv, 10);
+    est.OnTrade(other_code(i), 5000, 5);  // same price as the first order
+  }
+  Expect(90, 90);
+  for (int i = 0; i < kOthers; ++i) {
+    double ra = -1, pr = -1;
+    ASSERT_TRUE(est.Estimate(kAccount, 100 + i, &ra, &pr)) << i;
+    EXPECT_EQ(ra, std::max(0, 20 + i - 10 - 5)) << i;
+    EXPECT_EQ(pr, ra) << i;
+  }
+  est.OnTrade(kCode, 5000, 30);
+  Expect(60, 60);
+  double a, b;
+  EXPECT_FALSE(est.Estimate(kAccount, 100 + kOthers, &a, &b));
+}

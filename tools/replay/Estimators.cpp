@@ -20,10 +20,22 @@ std::string Account(const SHA_REAL_INFO& e) {
 
 }  // namespace
 
+Estimators::Orders* Estimators::OrdersOf(int32_t code) {
+  const uint32_t* at = code_at_.Find(code);
+  return at != nullptr ? &by_code_[*at] : nullptr;
+}
+
+Estimators::Orders& Estimators::AddOrders(int32_t code) {
+  if (Orders* m = OrdersOf(code)) return *m;
+  code_at_[code] = static_cast<uint32_t>(by_code_.size());
+  by_code_.emplace_back();
+  return by_code_.back();
+}
+
 EstimatorState* Estimators::Find(const Key& key) {
   auto c = code_of_.find(key);
   if (c == code_of_.end()) return nullptr;
-  auto& m = by_code_[c->second];
+  auto& m = AddOrders(c->second);
   auto it = m.find(key);
   return it == m.end() ? nullptr : &it->second;
 }
@@ -31,13 +43,13 @@ EstimatorState* Estimators::Find(const Key& key) {
 void Estimators::Erase(const Key& key) {
   auto c = code_of_.find(key);
   if (c == code_of_.end()) return;
-  by_code_[c->second].erase(key);
+  AddOrders(c->second).erase(key);
   code_of_.erase(c);
 }
 
 void Estimators::Put(const Key& key, const EstimatorState& s) {
   Erase(key);
-  by_code_[s.code][key] = s;
+  AddOrders(s.code)[key] = s;
   code_of_[key] = s.code;
 }
 
@@ -82,9 +94,9 @@ void Estimators::OnReal(const SHA_REAL_INFO& e) {
 
 void Estimators::OnQuote(int32_t code, const _sha_hoga_item* levels,
                          int count) {
-  auto m = by_code_.find(code);
-  if (m == by_code_.end()) return;
-  for (auto& kv : m->second) {
+  Orders* m = OrdersOf(code);
+  if (m == nullptr) return;
+  for (auto& kv : *m) {
     EstimatorState& s = kv.second;
     int64_t shown = -1;
     for (int i = 0; i < count; ++i) {
@@ -120,9 +132,9 @@ void Estimators::OnQuote(int32_t code, const _sha_hoga_item* levels,
 }
 
 void Estimators::OnTrade(int32_t code, int32_t price, int64_t qty) {
-  auto m = by_code_.find(code);
-  if (m == by_code_.end()) return;
-  for (auto& kv : m->second) {
+  Orders* m = OrdersOf(code);
+  if (m == nullptr) return;
+  for (auto& kv : *m) {
     EstimatorState& s = kv.second;
     if (s.price != price || !s.placed) continue;
     s.risk_averse = std::max(0.0, s.risk_averse - static_cast<double>(qty));
@@ -135,7 +147,8 @@ bool Estimators::Estimate(const std::string& account, int32_t ord_no,
                           double* risk_averse, double* probabilistic) const {
   auto c = code_of_.find(Key(account, ord_no));
   if (c == code_of_.end()) return false;
-  const auto& m = by_code_.at(c->second);
+  const uint32_t* at = code_at_.Find(c->second);
+  const Orders& m = by_code_.at(at != nullptr ? *at : by_code_.size());
   auto it = m.find(c->first);
   if (it == m.end() || !it->second.placed) return false;
   *risk_averse = it->second.risk_averse;

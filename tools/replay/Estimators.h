@@ -9,9 +9,10 @@
 
 #include <cstdint>
 #include <map>
+#include <deque>
 #include <string>
-#include <unordered_map>
 
+#include "formats/NumberMap.h"
 #include "sha.h"
 
 namespace sharep {
@@ -48,8 +49,18 @@ class Estimators {
   EstimatorState* Find(const Key& key);
   void Erase(const Key& key);
   void Put(const Key& key, const EstimatorState& s);
-  // Per instrument, so a packet visits only the orders of its code.
-  std::unordered_map<int32_t, std::map<Key, EstimatorState>> by_code_;
+  using Orders = std::map<Key, EstimatorState>;
+  // The orders of an instrument, added on first use; null for an
+  // instrument that never had one.
+  Orders* OrdersOf(int32_t code);
+  Orders& AddOrders(int32_t code);
+  // Per instrument, so a packet visits only the orders of its code. Every
+  // quote and trade asks for its code, most of them in vain: the number of
+  // a code's orders in by_code_ is found in an array probed in place. The
+  // maps stay where they are as codes are added (a deque), so an order
+  // found stays valid while another instrument's are added.
+  shacap::NumberMap<int32_t, uint32_t> code_at_;
+  std::deque<Orders> by_code_;
   std::map<Key, int32_t> code_of_;
   double exponent_;
 };

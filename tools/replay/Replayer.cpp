@@ -80,6 +80,28 @@ Replayer::Inst* Replayer::Note(int32_t code, const char* market) {
   return &insts_.back();
 }
 
+uint32_t Replayer::Locate(int32_t code, const char* market) {
+  const uint32_t* at = index_.Find(code);
+  if (at == nullptr) {
+    Note(code, market);
+    return static_cast<uint32_t>(insts_.size() - 1);
+  }
+#if defined(__GNUC__)
+  const char* line = reinterpret_cast<const char*>(&insts_[*at]);
+  __builtin_prefetch(line, 1);
+  __builtin_prefetch(line + sizeof(Inst) - 1, 1);
+#endif
+  return *at;
+}
+
+Replayer::Inst* Replayer::Packet(uint32_t at, const char* market) {
+  Inst* in = &insts_[at];
+  if (in->market == kUnknownMarket) in->market = market;
+  ++packets_;
+  in->last_packet = records_ - 1;
+  return in;
+}
+
 uint32_t Replayer::NoteAccount(const char* account) {
   for (size_t i = 0; i < accounts_.size(); ++i)
     if (std::memcmp(accounts_[i].data(), account, shacap::kAccountSize) == 0)
@@ -117,9 +139,10 @@ void Replayer::Apply(const shacap::RecordView& r) {
   // The exports may write into what they are given; the reader's bytes
   // stay as read. A record's items start wherever its fixed part ends (an
   // open-order list at byte 15), so each is copied into storage of its own
-  // type: the copies are aligned whatever the payload's offsets.
-  buf_.assign(r.payload, r.payload + r.size);
-  uint8_t* p = buf_.data();
+  // type: the copies are aligned whatever the payload's offsets. The
+  // numbers read here are read from the payload itself, so a record is
+  // copied once, into what the export takes.
+  const uint8_t* p = r.payload;
   auto need = [&](auto fn, ShaApi::Export e) {
     if (fn) return true;
     api_.Skipped(e);
@@ -172,10 +195,9 @@ void Replayer::Apply(const shacap::RecordView& r) {
       break;
     case Kind::kHoga: {
       _sha_hoga_packet* pk = CopyOne(&hoga_, p);
-      Inst* in = Note(pk->code, "stock");
-      ++packets_;
-      in->last_packet = records_ - 1;
+      const uint32_t at = Locate(pk->code, "stock");
       SHA_CALL(sha_set_hoga, pk);
+      Inst* in = Packet(at, "stock");
       in->shown.Take(pk->hoga, 10);
       est_.OnQuote(pk->code, pk->hoga, 10);
       OpenWatch(in, pk->hoga, 10);
@@ -183,10 +205,9 @@ void Replayer::Apply(const shacap::RecordView& r) {
     }
     case Kind::kSise: {
       _sha_sise_packet* pk = CopyOne(&sise_, p);
-      Inst* in = Note(pk->code, "stock");
-      ++packets_;
-      in->last_packet = records_ - 1;
+      const uint32_t at = Locate(pk->code, "stock");
       SHA_CALL(sha_set_sise, pk);
+      Inst* in = Packet(at, "stock");
       int64_t dv = static_cast<int64_t>(pk->vol) - in->vol;
       if (dv > 0) {
         est_.OnTrade(pk->code, pk->price, dv);
@@ -197,17 +218,18 @@ void Replayer::Apply(const shacap::RecordView& r) {
     case Kind::kFoHoga:
     case Kind::kFoSise: {
       _sha_fo_hoga_packet* pk = CopyOne(&fo_, p);
-      Inst* in =
-          Note(pk->code, pk->code / 10000000 == 5 ? "options" : "futures");
-      ++packets_;
-      in->last_packet = records_ - 1;
+      const char* market =
+          pk->code / 10000000 == 5 ? "options" : "futures";
+      const uint32_t at = Locate(pk->code, market);
       if (r.kind == Kind::kFoHoga) {
         SHA_CALL(sha_set_fo_hoga, pk);
+        Inst* in = Packet(at, market);
         in->shown.Take(pk->hoga, 5);
         est_.OnQuote(pk->code, pk->hoga, 5);
         OpenWatch(in, pk->hoga, 5);
       } else {
         SHA_CALL(sha_set_fo_sise, pk);
+        Inst* in = Packet(at, market);
         int64_t dv = static_cast<int64_t>(pk->vol) - in->vol;
         if (dv > 0) {
           est_.OnTrade(pk->code, pk->price, dv);

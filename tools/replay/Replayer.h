@@ -115,6 +115,13 @@ class Replayer {
     ShownPrices shown;  // by its last quote
   };
   Inst* Note(int32_t code, const char* market);
+  // A packet's instrument is found before the library's call and touched
+  // after it: its entry, seldom still in cache once the library has worked
+  // on the packets before, is fetched while the library works on this one.
+  // Locate adds a new instrument at once and returns its number; Packet
+  // counts the packet against it.
+  uint32_t Locate(int32_t code, const char* market);
+  Inst* Packet(uint32_t at, const char* market);
   // The account's number in accounts_, added if new.
   uint32_t NoteAccount(const char* account);
   void OpenWatch(Inst* in, const _sha_hoga_item* levels, int count);
@@ -143,7 +150,6 @@ class Replayer {
   OrderAccuracy overall_;
   OrderAccuracy classes_[kSampleClasses];
   bool has_truth_ = false;
-  std::vector<uint8_t> buf_;
   // Aligned copies of the record being replayed, as the exports take them.
   std::unique_ptr<_sha_data> block_ = std::make_unique<_sha_data>();
   _sha_hoga_packet hoga_{};
