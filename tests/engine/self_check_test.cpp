@@ -24,39 +24,42 @@ _sha_hoga_packet QuoteAt(int time, int ask_qty) {
 
 class SelfCheck : public shatest::FreshEngine {};
 
-TEST_F(SelfCheck, BrokenTableStopsTheNextPacket) {
+// A table, or the extent the analyses stop at, broken behind the library's
+// back after a quote: the next packet's check names the rule. The full
+// check, which holds the extent, takes the only module at once.
+TEST_F(SelfCheck, BrokenTableOrExtentStopsTheNextPacket) {
   if (!sha::core::SelfChecking())
     GTEST_SKIP() << "only the sanitizer build checks itself";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        sha_create(kCode, nullptr);
-        _sha_hoga_packet p = QuoteAt(90000, 100);
-        sha_set_hoga(&p);
-        sha_get(kCode)->index[0].total_qty += 1;  // as a host might
-        p = QuoteAt(90001, 110);
-        sha_set_hoga(&p);
-      },
-      "breaks a rule: level 0 .*total_qty");
-}
-
-// The extent the analyses stop at, moved behind the library's back: the
-// full check, which takes the only module at once, names it.
-TEST_F(SelfCheck, BrokenExtentStopsTheNextCall) {
-  if (!sha::core::SelfChecking())
-    GTEST_SKIP() << "only the sanitizer build checks itself";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(
-      {
-        sha_create(kCode, nullptr);
-        _sha_hoga_packet p = QuoteAt(90000, 100);
-        sha_set_hoga(&p);
-        sha::book::MarksOf(*shatest::own::Module(kCode))->extent =
-            sha::kLevelCount + 1;
-        p = QuoteAt(90001, 110);
-        sha_set_hoga(&p);
-      },
-      "breaks a rule: extent 31 past the table");
+  struct Case {
+    const char* name;
+    std::function<void()> breaks;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"table",
+       [] { sha_get(kCode)->index[0].total_qty += 1; },  // as a host might
+       "breaks a rule: level 0 .*total_qty"},
+      {"extent",
+       [] {
+         sha::book::MarksOf(*shatest::own::Module(kCode))->extent =
+             sha::kLevelCount + 1;
+       },
+       "breaks a rule: extent 31 past the table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(
+        {
+          sha_create(kCode, nullptr);
+          _sha_hoga_packet p = QuoteAt(90000, 100);
+          sha_set_hoga(&p);
+          c.breaks();
+          p = QuoteAt(90001, 110);
+          sha_set_hoga(&p);
+        },
+        c.says);
+  }
 }
 
 // A state broken behind the library's back in each structure that spans
